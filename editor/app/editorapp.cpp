@@ -268,7 +268,7 @@ int EditorWinMain(const sEditorParts& parts) {
     timeEndPeriod(1);
     return EDITOR_START_FAILED;
   }
-  int reportError = 0;
+  DWORD reportError = ERROR_SUCCESS;
   if (!OpenEditorReport(&reportError)) {
     SayProjectNotWritable(reportError);
     timeEndPeriod(1);

@@ -26,18 +26,6 @@ std::string FileNameOf(const char* path) {
   return name;
 }
 
-// Puts the backup back in the stage file's place after a failed write. A backup that is a
-// second name of the unchanged file leaves only that name behind.
-void RestoreBackup(const std::string& backup, const char* path) {
-  if (!MoveFileExA(backup.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)) {
-    WriteReport("バックアップファイル %s を戻せませんでした！", backup.c_str());
-    return;
-  }
-  if (IsFile(backup) && !DeleteFileA(backup.c_str())) {
-    WriteReport("バックアップファイルの削除に失敗しました！ %s", backup.c_str());
-  }
-}
-
 // A file written whole or not at all: a path too long or a failed write is shown.
 bool CheckedWrite(const char* what, const char* path, const std::function<bool()>& write) {
   if (!CheckPathLength(path)) return false;
@@ -83,15 +71,16 @@ bool OverwriteStageFile(cStage& stage, const char* path) {
     }
     ownBackup = true;
   }
-  if (!stage.Save(path)) {
-    ErrorBoxf("ステージファイル %s の保存に失敗しました！%s", path, DiskFullNote());
-    if (ownBackup) RestoreBackup(backup, path);
-    return false;
-  }
-  if (exists && IsFile(backup) && !DeleteFileA(backup.c_str())) {
+  const bool saved = stage.Save(path) != 0;
+  if (!saved) ErrorBoxf("ステージファイル %s の保存に失敗しました！%s", path, DiskFullNote());
+  // The file is replaced whole or not at all, so a failed save left it as it was: nothing
+  // is put back over it, and the backup made for this save goes as after a saved one. A
+  // backup that was waiting for a damaged file stays until a whole file replaced it.
+  const bool backupDone = saved || (ownBackup && IsFile(path));
+  if (backupDone && exists && IsFile(backup) && !DeleteFileA(backup.c_str())) {
     WriteReport("バックアップファイルの削除に失敗しました！ %s", backup.c_str());
   }
-  return true;
+  return saved;
 }
 
 bool WriteStageFile(cStage& stage, const char* path) {

@@ -1,8 +1,6 @@
 #include "editor/app/startup.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "data/flow/flow_texts.h"
@@ -32,14 +30,15 @@ const char* const kEditorFolders[] = {"e_data", "e_bmp"};
 
 }  // namespace
 
-bool OpenEditorReport(int* error) {
+bool OpenEditorReport(DWORD* error) {
   SetECFile(FALSE, "EC_Editor.txt");
   char path[MAX_PATH];
   std::snprintf(path, sizeof(path), "%s", "Report_Editor.txt");
   // The report keeps its absolute path: a path that does not fit is the folder's too long.
-  int failure = PathToAbsolute(path) ? 0 : ENAMETOOLONG;
-  if (!failure && !OpenReportFile(path)) failure = errno;
-  if (failure) {
+  DWORD failure = PathToAbsolute(path) ? ERROR_SUCCESS : ERROR_FILENAME_EXCED_RANGE;
+  // The file call's own reason, whatever errno holds from before.
+  if (failure == ERROR_SUCCESS && !OpenReportFile(path)) failure = GetLastError();
+  if (failure != ERROR_SUCCESS) {
     if (error) *error = failure;
     return false;
   }
@@ -48,10 +47,10 @@ bool OpenEditorReport(int* error) {
   return true;
 }
 
-void SayProjectNotWritable(int error) {
+void SayProjectNotWritable(DWORD error) {
   char folder[MAX_PATH] = "";
   GetCurrentDirectoryA(sizeof(folder), folder);
-  const std::string host = HostPath(folder), reason = std::strerror(error);
+  const std::string host = HostPath(folder), reason = FileErrorText(error);
   std::fprintf(stderr,
                "quillmoor-editor: cannot write in the project folder %s: %s (Report_Editor.txt cannot be made; the "
                "editor saves its settings and the project there)\n",

@@ -14,11 +14,11 @@ constexpr int EDITOR_DATA_VERSION = 691;
 
 // The error-check log off, then "Report_Editor.txt" created in the project folder with the
 // version line and the system lines; false when the report cannot be created, with the
-// system's error number in *error.
-bool OpenEditorReport(int* error = nullptr);
+// failure's last error in *error.
+bool OpenEditorReport(DWORD* error = nullptr);
 // A project folder the editor cannot write (its report could not be made there): said on
 // standard error and in an error box, with the folder's name and the system's reason.
-void SayProjectNotWritable(int error);
+void SayProjectNotWritable(DWORD error);
 // The guard that marks the running editor; null after "既に起動しています" when another
 // editor holds it. The caller closes the handle at the end of the run.
 HANDLE AcquireEditorInstance();

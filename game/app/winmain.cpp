@@ -1,10 +1,8 @@
 #include "game/app/winmain.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "game/app/instance.h"
@@ -12,6 +10,7 @@
 #include "platform/core/ending.h"
 #include "platform/core/files.h"
 #include "platform/core/handles.h"
+#include "platform/core/lasterror.h"
 #include "platform/core/sync.h"
 #include "platform/core/threads.h"
 #include "runtime/base/helpers.h"
@@ -32,7 +31,7 @@ void OpenGameReport() {
   char report[MAX_PATH] = "Report_Game.txt";
   PathToAbsolute(report);
   if (OpenReportFile(report)) return;
-  const std::string reason = std::strerror(errno);
+  const std::string reason = FileErrorText(GetLastError());
   char folder[MAX_PATH] = "";
   GetCurrentDirectoryA(sizeof(folder), folder);
   std::fprintf(stderr,

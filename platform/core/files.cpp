@@ -363,6 +363,31 @@ std::string WindowsPathFromHost(const std::string& hostPath) {
   return win;
 }
 
+std::string FileErrorText(DWORD code) {
+  switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return std::strerror(ENOENT);
+    case ERROR_ACCESS_DENIED:
+      return std::strerror(EACCES);
+    case ERROR_ALREADY_EXISTS:
+    case ERROR_FILE_EXISTS:
+      return std::strerror(EEXIST);
+    case ERROR_NOT_ENOUGH_MEMORY:
+      return std::strerror(ENOMEM);
+    case ERROR_DISK_FULL:
+      return std::strerror(ENOSPC);
+    case ERROR_FILENAME_EXCED_RANGE:
+      return std::strerror(ENAMETOOLONG);
+    case ERROR_BAD_FILE_TYPE:
+      return "not a regular file";
+    case ERROR_FILE_TOO_LARGE:
+      return std::strerror(EFBIG);
+    default:
+      return "error " + std::to_string(code);
+  }
+}
+
 FILE* OpenHostFile(const char* windowsPath, const char* mode) {
   if (!windowsPath || !*windowsPath) {
     SetLastError(ERROR_FILE_NOT_FOUND);
@@ -374,10 +399,13 @@ FILE* OpenHostFile(const char* windowsPath, const char* mode) {
     return nullptr;
   }
   const std::string host = HostPath(windowsPath);
+  const bool writing = (flags & O_ACCMODE) != O_RDONLY;
+  const bool existed = writing && Exists(host);
   // Without waiting (a FIFO without a writer would never answer), and a plain file only:
   // a device or a pipe in a project file's place (an unpacked archive can hold them)
-  // would be read without end or hang the caller.
-  const int fd = open(host.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  // would be read without end or hang the caller. A file is cut to nothing only once it
+  // showed to be one that may be written.
+  const int fd = open(host.c_str(), (flags & ~O_TRUNC) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) {
     // ENXIO: a FIFO without a reader or a socket, opened for writing.
     const int err = errno;
@@ -387,9 +415,19 @@ FILE* OpenHostFile(const char* windowsPath, const char* mode) {
   // Opening for writing may create the file.
   if (flags & O_CREAT) FolderListings().ForgetFolderOf(host);
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  DWORD refused = ERROR_SUCCESS;
+  if (fstat(fd, &st) != 0) {
+    refused = ErrnoToWinError(errno);
+  } else if (!S_ISREG(st.st_mode)) {
+    refused = S_ISDIR(st.st_mode) ? ERROR_ACCESS_DENIED : ERROR_BAD_FILE_TYPE;
+  } else if (existed && !(st.st_mode & S_IWUSR)) {
+    refused = ERROR_ACCESS_DENIED;  // read-only by its own permissions, also for root
+  } else if ((flags & O_TRUNC) && ftruncate(fd, 0) != 0) {
+    refused = ErrnoToWinError(errno);
+  }
+  if (refused != ERROR_SUCCESS) {
     close(fd);
-    SetLastError(S_ISDIR(st.st_mode) ? ERROR_ACCESS_DENIED : ERROR_BAD_FILE_TYPE);
+    SetLastError(refused);
     return nullptr;
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -489,6 +527,22 @@ void RemoveStaleTempFiles(const std::string& folder) {
   closedir(d);
 }
 
+// Whether the file in a host path's place may be replaced: not when its own permissions
+// forbid writing it, as the read-only attribute does on Windows (the owner's write
+// permission is off, which binds root too, or the caller may not write it). A missing
+// file or a folder is left to the call itself. False with ERROR_ACCESS_DENIED; *mode gets
+// the permissions of a file that is there (0 when there is none).
+bool MayReplace(const std::string& hostPath, mode_t* mode) {
+  struct stat st;
+  *mode = 0;
+  if (stat(hostPath.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return true;
+  *mode = st.st_mode & 0777;
+  const bool forbidden =
+      !(st.st_mode & S_IWUSR) || (faccessat(AT_FDCWD, hostPath.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES);
+  if (forbidden) SetLastError(ERROR_ACCESS_DENIED);
+  return !forbidden;
+}
+
 // The folder's entry of a renamed file reaches the disk.
 bool SyncFolder(const std::string& folder) {
   const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -510,13 +564,17 @@ bool WriteFileAtomic(const char* windowsPath, const void* data, size_t size) {
   return file.Open(windowsPath) && file.Write(data, size) && file.Commit();
 }
 
-bool cAtomicFile::Open(const char* windowsPath) {
+bool cAtomicFile::Open(const char* windowsPath, int mode) {
   Abandon();
   if (!windowsPath || !*windowsPath) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return false;
   }
   m_target = HostPath(windowsPath);
+  m_mode = mode;
+  // Refused before anything is written; Commit asks again, as the file may change meanwhile.
+  mode_t current = 0;
+  if (!MayReplace(m_target, &current)) return false;
   RemoveStaleTempFiles(FolderOf(m_target));
   m_temp = m_target + ".tmp" + std::to_string(getpid()) + "_" + std::to_string(std::random_device{}() & 0xFFFFFF);
   m_fd = open(m_temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -551,7 +609,12 @@ bool cAtomicFile::Write(const void* data, size_t size) {
 
 bool cAtomicFile::Commit() {
   if (m_fd < 0) return false;
-  bool ok = !m_failed && fsync(m_fd) == 0;
+  // A file there now that may not be replaced stays; one that is replaced keeps its
+  // permissions (unless Open was given others).
+  mode_t current = 0;
+  const bool denied = !m_failed && !MayReplace(m_target, &current);
+  const mode_t mode = m_mode >= 0 ? static_cast<mode_t>(m_mode) : current;
+  bool ok = !m_failed && !denied && (mode == 0 || fchmod(m_fd, mode) == 0) && fsync(m_fd) == 0;
   ok = close(m_fd) == 0 && ok;
   m_fd = -1;
   if (const int injected = g_nInjectedCommitError.load(); ok && injected) {
@@ -564,7 +627,7 @@ bool cAtomicFile::Commit() {
   if (ok) SyncFolder(FolderOf(m_target));
   FolderListings().ForgetFolderOf(m_target);
   if (!ok) {
-    SetLastError(ErrnoToWinError(errno));
+    if (!denied) SetLastError(ErrnoToWinError(errno));
     unlink(m_temp.c_str());
   }
   return ok;
@@ -619,21 +682,47 @@ BOOL DeleteFileA(LPCSTR path) {
   return TRUE;
 }
 
+namespace {
+
+// Copies a file into an atomic file a part at a time, so that a file of any size copies
+// without being held whole, and the target is replaced by a whole copy or not at all.
+// keepMode: the copy gets the source's permissions, else those of the file it replaces.
+BOOL CopyIntoPlace(LPCSTR from, LPCSTR to, bool keepMode) {
+  FILE* in = OpenHostFile(from, "rb");
+  if (!in) return FALSE;
+  struct stat st;
+  const int mode = keepMode && fstat(fileno(in), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
+  cAtomicFile out;
+  bool ok = out.Open(to, mode);
+  std::vector<char> buffer(size_t{1} << 20);
+  while (ok) {
+    const size_t n = std::fread(buffer.data(), 1, buffer.size(), in);
+    if (n > 0 && !out.Write(buffer.data(), n)) ok = false;
+    if (ok && n < buffer.size()) {
+      if (std::ferror(in)) ok = Fail(EIO);
+      break;
+    }
+  }
+  std::fclose(in);
+  return ok && out.Commit() ? TRUE : FALSE;
+}
+
+}  // namespace
+
 BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
   if (!from || !*from || !to || !*to) return Fail(ENOENT);
   std::string src = HostPath(from);
   std::string dst = HostPath(to);
   if (!Exists(src)) return Fail(ENOENT);
   if (!(flags & MOVEFILE_REPLACE_EXISTING) && Exists(dst)) return Fail(EEXIST);
+  mode_t mode = 0;
+  if (!MayReplace(dst, &mode)) return FALSE;
   FolderListings().ForgetAll();  // both folders, and the moved folder's own listings
   if (rename(src.c_str(), dst.c_str()) == 0) return TRUE;
   if (errno != EXDEV || !(flags & MOVEFILE_COPY_ALLOWED)) return Fail(errno);
-  std::error_code ec;
-  fs::copy_file(src, dst, fs::copy_options::overwrite_existing, ec);
-  if (ec) {
-    fs::remove(dst, ec);
-    return Fail(EIO);
-  }
+  // Across file systems a copy beside the target takes its place only when whole: a copy
+  // that fails (a full disk) leaves the target as it was, never cut or removed.
+  if (!CopyIntoPlace(from, to, true)) return FALSE;
   if (unlink(src.c_str()) != 0) return Fail(errno);
   return TRUE;
 }
@@ -652,22 +741,7 @@ BOOL CopyFileA(LPCSTR from, LPCSTR to, BOOL failIfExists) {
   if (!from || !*from || !to || !*to) return Fail(ENOENT);
   std::string dst = HostPath(to);
   if (failIfExists && Exists(dst)) return Fail(EEXIST);
-  FILE* in = OpenHostFile(from, "rb");
-  if (!in) return FALSE;
-  // A part at a time, so that a file of any size copies without being held whole.
-  cAtomicFile out;
-  bool ok = out.Open(to);
-  std::vector<char> buffer(size_t{1} << 20);
-  while (ok) {
-    const size_t n = std::fread(buffer.data(), 1, buffer.size(), in);
-    if (n > 0 && !out.Write(buffer.data(), n)) ok = false;
-    if (ok && n < buffer.size()) {
-      if (std::ferror(in)) ok = Fail(EIO);
-      break;
-    }
-  }
-  std::fclose(in);
-  return ok && out.Commit() ? TRUE : FALSE;
+  return CopyIntoPlace(from, to, false);
 }
 
 DWORD GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer) {

@@ -31,8 +31,14 @@ constexpr DWORD ERROR_BAD_FILE_TYPE = 222;
 // What a whole-file read of a file larger than its kind can be gives as the last error.
 constexpr DWORD ERROR_FILE_TOO_LARGE = 223;
 
+// A person's words for the last error of a failed file call ("Permission denied", "not a
+// regular file"), as the programs say why a file of theirs cannot be written.
+std::string FileErrorText(DWORD code);
+
 // fopen of a Windows path, for plain files only: it never waits (a FIFO), and a device, a
-// pipe or a socket is refused (ERROR_BAD_FILE_TYPE), a folder too (ERROR_ACCESS_DENIED).
+// pipe or a socket is refused (ERROR_BAD_FILE_TYPE), a folder too (ERROR_ACCESS_DENIED),
+// and so is writing into a file whose owner may not write it (ERROR_ACCESS_DENIED, left
+// as it was). The reason of a failure is the last error only.
 FILE* OpenHostFile(const char* windowsPath, const char* mode);
 // The most a whole-file read takes in, by the kind of file.
 constexpr size_t MAX_BITMAP_FILE_BYTES = size_t{512} << 20;  // as the DIB reader's own files
@@ -71,14 +77,18 @@ class cAtomicFile {
   cAtomicFile(const cAtomicFile&) = delete;
   cAtomicFile& operator=(const cAtomicFile&) = delete;
 
-  // False (with the last error set) when the temporary file cannot be made.
-  bool Open(const char* windowsPath);
+  // False (with the last error set) when the temporary file cannot be made, or when the
+  // file in the path's place may not be replaced (ERROR_ACCESS_DENIED: its own permissions
+  // forbid writing it, as a read-only file on Windows). mode: the new file's permissions;
+  // -1 keeps those of the file it replaces (0644 less the umask for a new file).
+  bool Open(const char* windowsPath, int mode = -1);
   bool Write(const void* data, size_t size);
   bool Commit();
   void Abandon();
 
  private:
   int m_fd = -1;
+  int m_mode = -1;
   bool m_failed = false;
   std::string m_target;
   std::string m_temp;
@@ -123,8 +133,10 @@ DWORD GetFileAttributesA(LPCSTR path);
 BOOL CreateDirectoryA(LPCSTR path, void* securityAttributes);
 BOOL RemoveDirectoryA(LPCSTR path);
 BOOL DeleteFileA(LPCSTR path);
-// Moves a file; with MOVEFILE_COPY_ALLOWED a move across file systems copies and deletes.
-// Without MOVEFILE_REPLACE_EXISTING an existing target makes it fail.
+// Moves a file; with MOVEFILE_COPY_ALLOWED a move across file systems copies and deletes,
+// the copy replacing the target whole or not at all. Without MOVEFILE_REPLACE_EXISTING an
+// existing target makes it fail; a target whose own permissions forbid writing it is
+// never replaced (ERROR_ACCESS_DENIED).
 BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags);
 BOOL MoveFileA(LPCSTR from, LPCSTR to);
 // A second name for an existing file (a hard link); FALSE when the name exists or the

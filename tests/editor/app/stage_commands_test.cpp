@@ -5,6 +5,7 @@
 #include "editor/app/stage_commands.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -23,6 +24,7 @@
 #include "platform/ui/filedlg.h"
 #include "runtime/wnd/dlg.h"
 #include "support/scoped_echo.h"
+#include "support/small_file_system.h"
 #include "support/temp_folder.h"
 
 extern const UiResourceModule g_resEditor;
@@ -140,6 +142,8 @@ TEST_F(StageCommandsTest, OverwriteKeepsFileAndFlagsOnEveryFailure) {
          InjectAtomicWriteErrorForTests(ENOSPC);
        },
        false, "の保存に失敗しました！\nディスクの空き容量が足りません。", true},
+      {"the file made read-only", [] { chmod(kStageHost, 0444); }, false,
+       "ステージファイル data\\stg4\\s.stg4_691 の保存に失敗しました！"},
       {"no work folder for the backup",
        [] {
          fs::remove_all("data/work");
@@ -149,6 +153,7 @@ TEST_F(StageCommandsTest, OverwriteKeepsFileAndFlagsOnEveryFailure) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    chmod(kStageHost, 0644);
     TempFolder::WriteBytes(kStageHost, oldBytes);
     fs::remove_all("data/work");
     fs::create_directories("data/work");
@@ -175,6 +180,36 @@ TEST_F(StageCommandsTest, OverwriteKeepsFileAndFlagsOnEveryFailure) {
     EXPECT_EQ(TempFolder::ReadBytes(kStageHost), c.saved ? newBytes : oldBytes);
     fs::remove("data/work");
   }
+}
+
+// A stage on another file system than the work folder, saved when its disk is full: the
+// failed save is told as a full disk, and the stage file is left alone (nothing is copied
+// back over it, which could cut it or remove it), with no backup left behind. With room
+// again the save goes through.
+TEST_F(StageCommandsTest, AFailedSaveAcrossFileSystemsLeavesTheStageFileAlone) {
+  SmallFileSystem small(folder.Path() / "small", 1024 * 1024);
+  if (!small.Mounted()) GTEST_SKIP() << "no small file system can be mounted here (needs root)";
+  constexpr char kSmallStage[] = "small\\s.stg4_691";
+  TempFolder::WriteBytes("small/s.stg4_691", oldBytes);
+  struct stat before {};
+  ASSERT_EQ(stat("small/s.stg4_691", &before), 0);
+  small.Fill();
+  EXPECT_FALSE(OverwriteStageFile(g_Stage, kSmallStage));
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"ステージファイル small\\s.stg4_691 の保存に失敗しました！\n"
+                                                 "ディスクの空き容量が足りません。"});
+  struct stat after {};
+  ASSERT_EQ(stat("small/s.stg4_691", &after), 0);
+  EXPECT_EQ(TempFolder::ReadBytes("small/s.stg4_691"), oldBytes);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_TRUE(after.st_mtim.tv_sec == before.st_mtim.tv_sec && after.st_mtim.tv_nsec == before.st_mtim.tv_nsec)
+      << "the stage file was written over";
+  EXPECT_FALSE(fs::exists(kBackupHost));
+  small.Free();
+  ClearRecordedMessageBoxes();
+  EXPECT_TRUE(OverwriteStageFile(g_Stage, kSmallStage));
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+  EXPECT_EQ(TempFolder::ReadBytes("small/s.stg4_691"), newBytes);
+  EXPECT_FALSE(fs::exists(kBackupHost));
 }
 
 // A damaged stage file keeps the copy that restores it until a whole file replaced it.

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -22,6 +24,7 @@
 #include "editor/services/music_test.h"
 #include "platform/audio/mixer.h"
 #include "platform/audio/mmsystem.h"
+#include "platform/core/files.h"
 #include "platform/core/handles.h"
 #include "platform/core/msgbox.h"
 #include "runtime/sound/sound_fixtures.h"
@@ -82,6 +85,49 @@ TEST(EditorStart, ReportBeginsWithTheVersionAndTheSystem) {
   for (size_t i = 0; i < 7; ++i) EXPECT_EQ(0u, lines[i + 1].rfind(prefixes[i], 0)) << lines[i + 1];
   // Where the single-instance guard lives.
   EXPECT_EQ("Runtime : " + folder.Path().string() + "/quillmoor", lines[8]);
+}
+
+// A report that cannot be made is refused with the failure's own reason, whatever errno
+// held before: a device in its place (which fails without an errno of its own) and a file
+// made read-only (also for root), each told on standard error and in the box.
+TEST(EditorStart, AReportThatCannotBeMadeIsRefusedWithItsOwnReason) {
+  TempFolder folder;
+  ScopedRuntimeFolder runtime(folder.Path().string());
+  const struct {
+    const char* what;
+    bool device;
+    int staleErrno;
+    DWORD error;
+    std::string reason;
+  } cases[] = {
+      {"a device, errno clear", true, 0, ERROR_BAD_FILE_TYPE, "not a regular file"},
+      {"a device, errno stale", true, ENOSPC, ERROR_BAD_FILE_TYPE, "not a regular file"},
+      {"a read-only file", false, ENOSPC, ERROR_ACCESS_DENIED, std::strerror(EACCES)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove("Report_Editor.txt");
+    if (c.device) {
+      fs::create_symlink("/dev/null", "Report_Editor.txt");
+    } else {
+      std::ofstream("Report_Editor.txt") << "old run\n";
+      fs::permissions("Report_Editor.txt", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    }
+    Boxes boxes;
+    DWORD error = ERROR_SUCCESS;
+    errno = c.staleErrno;
+    EXPECT_FALSE(OpenEditorReport(&error));
+    EXPECT_EQ(error, c.error);
+    testing::internal::CaptureStderr();
+    SayProjectNotWritable(error);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(": " + c.reason + " (Report_Editor.txt cannot be made"), std::string::npos) << said;
+    ASSERT_EQ(Boxes::Texts().size(), 1u);
+    EXPECT_TRUE(Boxes::Texts()[0].ends_with("\nReport_Editor.txt: " + c.reason)) << Boxes::Texts()[0];
+    if (!c.device) {
+      EXPECT_EQ(Lines("Report_Editor.txt"), std::vector<std::string>{"old run"});
+    }
+  }
 }
 
 // A damaged configuration's bar heights (0x7fffffff overflows a window's height, a

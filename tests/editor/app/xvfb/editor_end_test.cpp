@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "editor/services/editconfig.h"
 #include "platform/core/text.h"
 #include "support/temp_folder.h"
+#include "support/unwritable.h"
 
 // Xlib's macros last.
 #include "editor/app/xvfb/editor_display.h"
@@ -85,6 +87,20 @@ class EditorEnds : public EditorOnDisplay {
       valid = EditConfig.Load(EDIT_CONFIG_PATH) == 1 && EditConfig.m_WndPos[EDITWND_STAGE].m_bValid == 1;
     });
     return valid;
+  }
+  // Ctrl+S on the changed stage where it cannot be saved: the error box answered, then
+  // the end from outside; the report names the stage that was not saved.
+  void SaveTheStageThatCannotBeSavedThenEnd(Window stage) {
+    xtest::Focus(display_, stage);
+    xtest::Key(display_, XK_Control_L, true);
+    xtest::Tap(display_, XK_s);
+    xtest::Key(display_, XK_Control_L, false);
+    EXPECT_TRUE(AnswerBox("\xE3\x82\xA8\xE3\x83\xA9\xE3\x83\xBC")) << Errors(errors_);  // エラー
+    kill(editor_, SIGTERM);
+    EXPECT_EQ(ExitCode(editor_, 30000), 0) << Errors(errors_);
+    EXPECT_NE(Report().find("エラー : ステージファイル data\\stg4\\Meadow.stg4_691 の保存に失敗しました！"),
+              std::string::npos)
+        << Report();
   }
   std::string Report() const { return ReadFile(project_ / "Report_Editor.txt"); }
 
@@ -224,16 +240,37 @@ TEST_F(EditorEnds, TheReportListsTheDamagedStageAndTheFailedSave) {
   ASSERT_TRUE(PaintACell(stage)) << "no block was painted";
   fs::rename(project_ / "data/stg4", project_ / "data/stg4-away");
   std::ofstream(project_ / "data/stg4") << "not a folder";
-  xtest::Focus(display_, stage);
-  xtest::Key(display_, XK_Control_L, true);
-  xtest::Tap(display_, XK_s);
-  xtest::Key(display_, XK_Control_L, false);
-  EXPECT_TRUE(AnswerBox("\xE3\x82\xA8\xE3\x83\xA9\xE3\x83\xBC")) << Errors(errors_);  // エラー
-  kill(editor_, SIGTERM);
-  EXPECT_EQ(ExitCode(editor_, 30000), 0) << Errors(errors_);
-  EXPECT_NE(Report().find("エラー : ステージファイル data\\stg4\\Meadow.stg4_691 の保存に失敗しました！"),
-            std::string::npos)
-      << Report();
+  SaveTheStageThatCannotBeSavedThenEnd(stage);
+}
+
+// Project files their user made read-only (mode 0444) are not saved over, for root as for
+// anyone: Ctrl+S on the changed stage says in a box that the stage was not saved, the end
+// of the run that its configuration was not, and both files keep their bytes and mode.
+TEST_F(EditorEnds, FilesMadeReadOnlyAreNotSavedOverAndEachFailureIsTold) {
+  InProject([] {
+    EditConfig.SetDefault();
+    EditConfig.m_strStagePath.Set(kStagePath);
+    ASSERT_EQ(EditConfig.Save(EDIT_CONFIG_PATH), 1);
+  });
+  const fs::path config = project_ / "e_data/EditConfig.dat";
+  const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  std::map<fs::path, std::string> bytes;
+  for (const fs::path& file : {meadow_, config}) {
+    bytes[file] = ReadFile(file);
+    fs::permissions(file, readOnly);
+  }
+  launcher_ = unwritable::Launcher();
+  const Window stage = StartOnTheMeadow();
+  ASSERT_NE(stage, 0u);
+  ASSERT_TRUE(PaintACell(stage)) << "no block was painted";
+  SaveTheStageThatCannotBeSavedThenEnd(stage);
+  EXPECT_NE(Report().find("終了時の保存に失敗しました！"), std::string::npos) << Report();
+  EXPECT_NE(Errors(errors_).find("終了時の保存に失敗しました！"), std::string::npos) << Errors(errors_);
+  for (const fs::path& file : {meadow_, config}) {
+    EXPECT_EQ(ReadFile(file), bytes[file]) << file;
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, readOnly) << file;
+  }
+  EXPECT_FALSE(fs::exists(project_ / "data/work/Meadow.stg4_691"));
 }
 
 // Without a display the editor says so first, before any sound device is opened, and its

@@ -43,7 +43,10 @@ Window IconOf(Display* d, Window w) {
   return icon;
 }
 
-using EditorAsAPerson = EditorOnDisplay;
+class EditorAsAPerson : public EditorOnDisplay {
+ protected:
+  void ExpectTheStartRefusedSaying(const std::string& reason);
+};
 
 TEST_F(EditorAsAPerson, StartsOnTheSampleRefusesASecondCopyMinimisesRestoresAndCloses) {
   const fs::path errors = folder_.Path() / "editor.txt";
@@ -230,14 +233,20 @@ TEST_F(EditorAsAPerson, AltWithALetterNoMenuHasRingsTheDisplaysBell) {
   })) << "Alt+Q rang no bell";
 }
 
-// A project folder the editor cannot write (another user's, or on a read-only medium) is
-// refused: the folder and the system's reason on standard error and in a box the person
-// answers, exit code 1, and nothing of the project touched.
-TEST_F(EditorAsAPerson, AProjectFolderItCannotWriteIsRefusedSayingWhy) {
-  std::map<std::string, fs::file_time_type> before;
-  for (const auto& e : fs::recursive_directory_iterator(project_)) before[e.path().string()] = e.last_write_time();
-  const unwritable::ReadOnlyTree readOnly(project_);
-  launcher_ = unwritable::Launcher();
+// Every file of the project with its time of change (a link without its target's).
+std::map<std::string, fs::file_time_type> Listing(const fs::path& project) {
+  std::map<std::string, fs::file_time_type> files;
+  for (const auto& e : fs::recursive_directory_iterator(project)) {
+    files[e.path().string()] = e.is_symlink() ? fs::file_time_type{} : e.last_write_time();
+  }
+  return files;
+}
+
+// The start refused because the report cannot be made: the folder and the reason on
+// standard error and in a box the person answers, exit code 1, and nothing of the project
+// touched.
+void EditorAsAPerson::ExpectTheStartRefusedSaying(const std::string& reason) {
+  const auto before = Listing(project_);
   const fs::path errors = folder_.Path() / "editor.txt";
   editor_ = Start(errors);
   ASSERT_GT(editor_, 0);
@@ -245,8 +254,8 @@ TEST_F(EditorAsAPerson, AProjectFolderItCannotWriteIsRefusedSayingWhy) {
   Window box = 0;
   ASSERT_TRUE(WaitUntil(60000, [&] { return (box = FindShown(display_, DefaultRootWindow(display_), caption)) != 0; }))
       << Errors(errors);
-  const std::string said = "quillmoor-editor: cannot write in the project folder " + project_.string() + ": " +
-                           std::strerror(EACCES) + " (Report_Editor.txt cannot be made";
+  const std::string said = "quillmoor-editor: cannot write in the project folder " + project_.string() + ": " + reason +
+                           " (Report_Editor.txt cannot be made";
   EXPECT_EQ(Errors(errors).rfind(said, 0), 0u) << Errors(errors);
   // The box waits for the person.
   EXPECT_EQ(ExitCode(editor_, 500), -1) << Errors(errors);
@@ -260,12 +269,25 @@ TEST_F(EditorAsAPerson, AProjectFolderItCannotWriteIsRefusedSayingWhy) {
   })) << Errors(errors);
   EXPECT_EQ(code, 1);
   EXPECT_NE(Errors(errors).find("[エラー] プロジェクトのフォルダに書き込めません！\n" + project_.string() +
-                                "\nReport_Editor.txt: " + std::strerror(EACCES)),
+                                "\nReport_Editor.txt: " + reason),
             std::string::npos)
       << Errors(errors);
-  std::map<std::string, fs::file_time_type> after;
-  for (const auto& e : fs::recursive_directory_iterator(project_)) after[e.path().string()] = e.last_write_time();
-  EXPECT_TRUE(after == before) << "the project changed";
+  EXPECT_TRUE(Listing(project_) == before) << "the project changed";
+}
+
+// A project folder the editor cannot write (another user's, or on a read-only medium) is
+// refused, saying why.
+TEST_F(EditorAsAPerson, AProjectFolderItCannotWriteIsRefusedSayingWhy) {
+  const unwritable::ReadOnlyTree readOnly(project_);
+  launcher_ = unwritable::Launcher();
+  ExpectTheStartRefusedSaying(std::strerror(EACCES));
+}
+
+// A device in the report's place fails without an errno of its own: the start is refused
+// with that failure's reason, not taken for a success nor given a reason from before.
+TEST_F(EditorAsAPerson, ADeviceInTheReportsPlaceIsRefusedWithItsOwnReason) {
+  fs::create_symlink("/dev/null", project_ / "Report_Editor.txt");
+  ExpectTheStartRefusedSaying("not a regular file");
 }
 
 // The command lines a person types, and a folder that holds no project.

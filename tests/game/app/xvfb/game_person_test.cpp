@@ -183,6 +183,7 @@ class GameAsAPerson : public ::testing::Test {
     xtest::Focus(display_, window_);
     return true;
   }
+  void VisitTheOptions(int optionsRow, bool saveFails);
   void ExpectExit(int code, int ms, const char* how) {
     const int status = xvfb::WaitEnd(game_, ms);
     ASSERT_NE(status, -1) << "the game did not end " << how;
@@ -443,37 +444,27 @@ std::map<std::string, std::pair<std::uintmax_t, std::filesystem::file_time_type>
   return files;
 }
 
-// A game on a read-only medium, or in a folder of another user, plays: its report goes to
-// standard error (said once), and what it cannot save is said where the player sees it
-// (the options left on the title: a box on the display), losing nothing of the project.
-TEST_F(GameAsAPerson, OnAProjectItCannotWriteItPlaysAndSaysWhatItCannotSave) {
-  // The title's row of the options, from the project's own menu.
+// The title's row of the options, from the project's own menu; -1 when it has none.
+int OptionsRow(const std::filesystem::path& project) {
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(project);
+  cSystemData system;
+  const int loaded = system.Load(g_strSystemFile.c_str());
+  std::filesystem::current_path(previous);
+  if (loaded != 1) return -1;
   int optionsRow = -1;
-  {
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(project_);
-    cSystemData system;
-    const int loaded = system.Load(g_strSystemFile.c_str());
-    std::filesystem::current_path(previous);
-    ASSERT_EQ(loaded, 1);
-    for (size_t i = 0, row = 0; i < system.m_vTitleMenu.size() && i < 7; ++i) {
-      if (!system.m_vTitleMenu[i].m_bEnable) continue;
-      if (i == GAMEMODE_OPTIONS) optionsRow = static_cast<int>(row);
-      ++row;
-    }
+  for (size_t i = 0, row = 0; i < system.m_vTitleMenu.size() && i < 7; ++i) {
+    if (!system.m_vTitleMenu[i].m_bEnable) continue;
+    if (i == GAMEMODE_OPTIONS) optionsRow = static_cast<int>(row);
+    ++row;
   }
-  ASSERT_GT(optionsRow, 0) << "the sample's title has no options";
-  const unwritable::ReadOnlyTree readOnly(project_);
-  const auto before = Listing(project_);
-  launcher_ = unwritable::Launcher();
-  Start({});
-  ASSERT_TRUE(WaitForWindow());
-  const std::string notice = "quillmoor-game: cannot write in the project folder " + project_.string() + ": " +
-                             std::strerror(EACCES) + " (Report_Game.txt cannot be made)";
-  EXPECT_NE(ReadFile(errors_).find(notice), std::string::npos) << ReadFile(errors_);
-  EXPECT_NE(ReadFile(errors_).find("\nApp : ver 691\n"), std::string::npos) << ReadFile(errors_);
+  return optionsRow;
+}
 
-  // Down to the options, Z into them, X back to the title: the options cannot be saved.
+// Down to the options, Z into them, X back to the title, which saves them. When they
+// cannot be saved, the box over the game window that says so, answered with Return as a
+// person does; else no box.
+void GameAsAPerson::VisitTheOptions(int optionsRow, bool saveFails) {
   xtest::Shot shot;
   xtest::TakeShot(display_, shot);
   const double first = TitleCursor(shot, wx_, wy_).y;
@@ -485,9 +476,15 @@ TEST_F(GameAsAPerson, OnAProjectItCannotWriteItPlaysAndSaysWhatItCannotSave) {
     return TitleCursor(s, wx_, wy_).count == 0;
   })) << "Z did not open the options";
   SaveShot(shot, "read-only-options.bmp");
-  // The box over the game window, answered with Return as a person does.
   xwin::TopWindow box;
   const auto isBox = [](const xwin::TopWindow& w) { return (w.width < 640 || w.height < 480) && w.width > 60; };
+  if (!saveFails) {
+    ASSERT_TRUE(xtest::PressUntil(display_, XK_x, shot, 15000, [&](const xtest::Shot& s) {
+      return TitleCursor(s, wx_, wy_).count > 0;
+    })) << "X did not go back to the title";
+    EXPECT_FALSE(xwin::FindTopWindow(display_, isBox, box)) << ReadFile(errors_);
+    return;
+  }
   ASSERT_TRUE(xtest::PressUntil(display_, XK_x, shot, 30000,
                                 [&](const xtest::Shot&) { return xwin::FindTopWindow(display_, isBox, box); }))
       << "no box said that the options could not be saved\n"
@@ -498,6 +495,24 @@ TEST_F(GameAsAPerson, OnAProjectItCannotWriteItPlaysAndSaysWhatItCannotSave) {
   })) << "the box did not close onto the title";
   EXPECT_NE(Utf8ToCp932(ReadFile(errors_)).find("[エラー] オプションの保存に失敗しました！"), std::string::npos)
       << ReadFile(errors_);
+}
+
+// A game on a read-only medium, or in a folder of another user, plays: its report goes to
+// standard error (said once), and what it cannot save is said where the player sees it
+// (the options left on the title: a box on the display), losing nothing of the project.
+TEST_F(GameAsAPerson, OnAProjectItCannotWriteItPlaysAndSaysWhatItCannotSave) {
+  const int optionsRow = OptionsRow(project_);
+  ASSERT_GT(optionsRow, 0) << "the sample's title has no options";
+  const unwritable::ReadOnlyTree readOnly(project_);
+  const auto before = Listing(project_);
+  launcher_ = unwritable::Launcher();
+  Start({});
+  ASSERT_TRUE(WaitForWindow());
+  const std::string notice = "quillmoor-game: cannot write in the project folder " + project_.string() + ": " +
+                             std::strerror(EACCES) + " (Report_Game.txt cannot be made)";
+  EXPECT_NE(ReadFile(errors_).find(notice), std::string::npos) << ReadFile(errors_);
+  EXPECT_NE(ReadFile(errors_).find("\nApp : ver 691\n"), std::string::npos) << ReadFile(errors_);
+  VisitTheOptions(optionsRow, true);
 
   // Esc ends it as always; the window's place it could not keep is in the report.
   xtest::Tap(display_, XK_Escape);
@@ -593,6 +608,59 @@ TEST_F(GameAskedTheDrawingMode, ClosedOrSignalledItEndsTheStart) {
     ExpectExit(GAME_START_FAILED, 20000, signal ? "on the signal" : "on the question's close box");
     EXPECT_FALSE(std::filesystem::exists(boot_));
   }
+}
+
+// The player's files made read-only (mode 0444) in a project the game may write: the
+// options and the window's place are not saved over them, each failure is said as a
+// failed save is (the box for the options, the report for the window's place), and the
+// files keep their bytes and their mode.
+TEST_F(GameAsAPerson, SaveFilesItsPlayerMadeReadOnlyAreNotReplaced) {
+  const int optionsRow = OptionsRow(project_);
+  ASSERT_GT(optionsRow, 0) << "the sample's title has no options";
+  // A first run writes the files.
+  Start({});
+  ASSERT_TRUE(WaitForWindow());
+  VisitTheOptions(optionsRow, false);
+  xtest::Tap(display_, XK_Escape);
+  ExpectExit(0, 20000, "on Esc");
+  const std::filesystem::path files[] = {project_ / "user_data/Option.dat", project_ / "user_data/Window.dat"};
+  std::map<std::filesystem::path, std::string> bytes;
+  for (const auto& file : files) {
+    ASSERT_TRUE(std::filesystem::is_regular_file(file)) << file;
+    bytes[file] = ReadFile(file);
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                           std::filesystem::perms::others_read);
+  }
+  launcher_ = unwritable::Launcher();
+  std::filesystem::remove(errors_);
+  Start({});
+  ASSERT_TRUE(WaitForWindow());
+  VisitTheOptions(optionsRow, true);
+  xtest::Tap(display_, XK_Escape);
+  ExpectExit(0, 20000, "on Esc");
+  const std::string report = ReadFile(project_ / "Report_Game.txt");
+  EXPECT_NE(report.find("user_data\\Window.dat could not be saved"), std::string::npos) << report;
+  for (const auto& file : files) {
+    EXPECT_EQ(ReadFile(file), bytes[file]) << file;
+    EXPECT_EQ(
+        std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+        std::filesystem::perms::owner_read | std::filesystem::perms::group_read | std::filesystem::perms::others_read)
+        << file;
+  }
+}
+
+// A device in the report file's place (which fails without an errno of its own): the
+// game says so with that reason, and plays on with its report on standard error.
+TEST_F(GameAsAPerson, AReportFileThatIsADeviceIsToldWithItsOwnReason) {
+  std::filesystem::create_symlink("/dev/null", project_ / "Report_Game.txt");
+  Start({});
+  ASSERT_TRUE(WaitForWindow());
+  const std::string notice = "quillmoor-game: cannot write in the project folder " + project_.string() +
+                             ": not a regular file (Report_Game.txt cannot be made)";
+  EXPECT_NE(ReadFile(errors_).find(notice), std::string::npos) << ReadFile(errors_);
+  EXPECT_NE(ReadFile(errors_).find("\nApp : ver 691\n"), std::string::npos) << ReadFile(errors_);
+  xtest::Tap(display_, XK_Escape);
+  ExpectExit(0, 20000, "on Esc");
 }
 
 // The window manager's close box ends the game as Esc does.
