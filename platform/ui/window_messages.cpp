@@ -76,6 +76,10 @@ bool IsButtonPress(UINT message) {
   }
 }
 
+bool IsButtonRelease(UINT message) {
+  return message == WM_LBUTTONUP || message == WM_RBUTTONUP || message == WM_MBUTTONUP;
+}
+
 // A press on a window that is not active activates it, as the window's answer to
 // WM_MOUSEACTIVATE says (a menu declines); false when the answer drops the press.
 bool ActivateOnPress(const MSG& msg) {
@@ -146,8 +150,10 @@ bool GenerateLayer(MSG* msg, HWND filter, UINT filterMin, UINT filterMax, bool r
         // The window's answer as the input is taken, not as it was queued: a press that
         // opened a modal dialog disabled it, and what the mouse and the keys did meanwhile
         // is not its. The buttons and keys still read as the dropped input had them. (Input
-        // for the thread alone, with no window, is nobody's to refuse.)
-        if ((IsMouseInput(it->message) || IsKeyInput(it->message)) && it->hwnd && !TakesInput(it->hwnd)) {
+        // for the thread alone, with no window, is nobody's to refuse; nor is a button's
+        // release for the window that holds the capture, which lets the capture go.)
+        const bool release = IsButtonRelease(it->message) && it->hwnd == in.capture;
+        if ((IsMouseInput(it->message) || IsKeyInput(it->message)) && it->hwnd && !release && !TakesInput(it->hwnd)) {
           TakeMouseButtons(in, *it);
           TakeKeyState(in, *it);
           it = in.input.erase(it);
