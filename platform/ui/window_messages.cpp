@@ -62,6 +62,10 @@ bool IsMouseInput(UINT message) {
 
 bool IsKeyInput(UINT message) { return message >= WM_KEYFIRST && message <= WM_KEYLAST; }
 
+bool IsKeyStroke(UINT message) {
+  return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP;
+}
+
 bool IsButtonPress(UINT message) {
   switch (message) {
     case WM_LBUTTONDOWN:
@@ -166,7 +170,10 @@ bool GenerateLayer(MSG* msg, HWND filter, UINT filterMin, UINT filterMax, bool r
       }
     }
     if (!haveInput) break;
-    bool isKey = found.message >= WM_KEYFIRST && found.message <= WM_KEYLAST;
+    // A keyboard hook sees the keys pressed and let go, not the characters typed (a
+    // host's text comes as WM_CHAR): a '.' taken for the key code it shares would be a
+    // Delete to the hook.
+    const bool isKey = IsKeyStroke(found.message);
     if (isKey && !remove) RunKeyboardHooks(found, false);            // a peek: HC_NOREMOVE, for information
     if (isKey && remove && RunKeyboardHooks(found, true)) continue;  // swallowed
     if (remove) {

@@ -176,6 +176,19 @@ TEST_F(HookTest, ACtrlReleaseThatReachedNoWindowStillLetsGoOfCtrl) {
   EnableWindow(dialog_, TRUE);
 }
 
+// Text typed into the focused edit, as a host delivers it (characters, no keys): the hook
+// takes no character for the key that shares its code ('.' is Delete's, '%' to '(' the
+// arrows', 'x' F9's), so the dialog gets no copy; the edit gets the text.
+TEST_F(HookTest, TypedCharactersAreNoKeysToTheHook) {
+  ASSERT_TRUE(hook_.Set(dialog_, 0));
+  UiInjectText(nullptr, ".%&'(x");
+  Pump();
+  EXPECT_TRUE(g_got.empty());
+  char text[16] = {};
+  GetWindowTextA(edit_, text, sizeof text);
+  EXPECT_STREQ(text, ".%&'(x");
+}
+
 TEST_F(HookTest, WindowsWithoutAHookObjectGetNothing) {
   ASSERT_TRUE(hook_.Set(dialog_, 0));
   RemovePropA(dialog_, "cHook");
