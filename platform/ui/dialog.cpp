@@ -368,6 +368,9 @@ HWND CreateDialogIndirectParamA(HINSTANCE instance, const UiDialogTemplate* dial
   HWND first = FirstTabItem(hwnd);
   LRESULT setFocus = SendMessageA(hwnd, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param);
   if (!IsWindow(hwnd)) return nullptr;
+  // The procedure may have hidden or disabled controls as its rules say: the first tab stop
+  // is looked up again, so that no hidden control takes the typing.
+  if (setFocus) first = FirstTabItem(hwnd);
   // The control that gets the focus when the dialog is shown or activated: the first tab
   // stop, or the one the dialog procedure chose itself (it answered FALSE).
   HWND focus = GetFocus();
@@ -559,8 +562,8 @@ LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         Guard g(Lock());
         if (Window* w = DialogOf(dialog)) saved = w->dialog->savedFocus;
       }
-      // A control disabled meanwhile gives the focus to the first one that takes it.
-      if (!saved || !IsWindow(saved) || !TakesFocus(saved)) saved = FirstTabItem(dialog);
+      // A control disabled or hidden meanwhile gives the focus to the first one that takes it.
+      if (!saved || !IsWindow(saved) || !Usable(saved)) saved = FirstTabItem(dialog);
       if (saved) {
         SetFocus(saved);
       } else {

@@ -333,7 +333,7 @@ void ui::InjectMouseButton(HWND top, int vk, bool down) {
   POINT screen;
   GetCursorPos(&screen);
   HWND hwnd = MouseTarget(top, screen);
-  if (!hwnd || !TakesInput(hwnd)) return;
+  if (!hwnd || (!TakesInput(hwnd) && (down || !HoldsCapture(hwnd)))) return;
   // The menu bar is the frame's: its clicks are non-client ones.
   if (OnMenuBar(hwnd, screen)) {
     UINT nc =

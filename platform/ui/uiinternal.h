@@ -161,6 +161,13 @@ HWND WindowFromPointIn(HWND top, POINT screen);
 // made and again when the thread takes it: input queued before the window was disabled (a
 // modal dialog came over it, a choice disabled the control) never reaches it.
 bool TakesInput(HWND hwnd);
+// A window disabled gives up the mouse capture that it, or a window in it, holds, as on
+// the desktop: the holder hears WM_CAPTURECHANGED, and the mouse goes back to the windows
+// under it rather than to a holder that takes none of it.
+void ReleaseCaptureWithin(HWND hwnd);
+// Whether the window holds its thread's mouse capture: the release of a button is its
+// even where it takes no other input, so that it can let the capture go.
+bool HoldsCapture(HWND hwnd);
 // Whether the window may take the focus: it and the child windows it lies in are enabled.
 // Its top-level window's own state does not count: a window disabled under a modal dialog
 // gets its focus back as it is activated again, which may come before its program enables

@@ -20,6 +20,35 @@ void ActivateApp(HWND hwnd, bool active) {
   for (HWND h : tops) SendMessageA(h, WM_ACTIVATEAPP, active ? TRUE : FALSE, UI_OTHER_PROGRAM_THREAD);
 }
 
+namespace {
+
+// Takes the capture of the thread from its holder when the holder is `within` or lies in
+// it (any holder with no window given); the holder hears WM_CAPTURECHANGED.
+void TakeCapture(DWORD thread, HWND within) {
+  HWND old;
+  {
+    Guard g(Lock());
+    ThreadInput& in = InputOf(thread);
+    old = in.capture;
+    if (!old || (within && !IsInside(old, within))) return;
+    in.capture = nullptr;
+  }
+  SendMessageA(old, WM_CAPTURECHANGED, 0, 0);
+}
+
+}  // namespace
+
+void ReleaseCaptureWithin(HWND hwnd) {
+  const DWORD thread = GetWindowThreadId(hwnd);
+  if (thread) TakeCapture(thread, hwnd);
+}
+
+bool HoldsCapture(HWND hwnd) {
+  const DWORD thread = GetWindowThreadId(hwnd);
+  Guard g(Lock());
+  return hwnd && thread && InputOf(thread).capture == hwnd;
+}
+
 }  // namespace ui
 
 using namespace ui;
@@ -142,14 +171,7 @@ HWND SetCapture(HWND hwnd) {
 }
 
 BOOL ReleaseCapture() {
-  HWND old;
-  {
-    Guard g(Lock());
-    ThreadInput& in = InputOf(GetCurrentThreadId());
-    old = in.capture;
-    in.capture = nullptr;
-  }
-  if (old) SendMessageA(old, WM_CAPTURECHANGED, 0, 0);
+  TakeCapture(GetCurrentThreadId(), nullptr);
   return TRUE;
 }
 

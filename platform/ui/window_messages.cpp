@@ -62,6 +62,10 @@ bool IsMouseInput(UINT message) {
 
 bool IsKeyInput(UINT message) { return message >= WM_KEYFIRST && message <= WM_KEYLAST; }
 
+bool IsKeyStroke(UINT message) {
+  return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP;
+}
+
 bool IsButtonPress(UINT message) {
   switch (message) {
     case WM_LBUTTONDOWN:
@@ -74,6 +78,10 @@ bool IsButtonPress(UINT message) {
     default:
       return false;
   }
+}
+
+bool IsButtonRelease(UINT message) {
+  return message == WM_LBUTTONUP || message == WM_RBUTTONUP || message == WM_MBUTTONUP;
 }
 
 // A press on a window that is not active activates it, as the window's answer to
@@ -146,8 +154,10 @@ bool GenerateLayer(MSG* msg, HWND filter, UINT filterMin, UINT filterMax, bool r
         // The window's answer as the input is taken, not as it was queued: a press that
         // opened a modal dialog disabled it, and what the mouse and the keys did meanwhile
         // is not its. The buttons and keys still read as the dropped input had them. (Input
-        // for the thread alone, with no window, is nobody's to refuse.)
-        if ((IsMouseInput(it->message) || IsKeyInput(it->message)) && it->hwnd && !TakesInput(it->hwnd)) {
+        // for the thread alone, with no window, is nobody's to refuse; nor is a button's
+        // release for the window that holds the capture, which lets the capture go.)
+        const bool release = IsButtonRelease(it->message) && it->hwnd == in.capture;
+        if ((IsMouseInput(it->message) || IsKeyInput(it->message)) && it->hwnd && !release && !TakesInput(it->hwnd)) {
           TakeMouseButtons(in, *it);
           TakeKeyState(in, *it);
           it = in.input.erase(it);
@@ -160,7 +170,10 @@ bool GenerateLayer(MSG* msg, HWND filter, UINT filterMin, UINT filterMax, bool r
       }
     }
     if (!haveInput) break;
-    bool isKey = found.message >= WM_KEYFIRST && found.message <= WM_KEYLAST;
+    // A keyboard hook sees the keys pressed and let go, not the characters typed (a
+    // host's text comes as WM_CHAR): a '.' taken for the key code it shares would be a
+    // Delete to the hook.
+    const bool isKey = IsKeyStroke(found.message);
     if (isKey && !remove) RunKeyboardHooks(found, false);            // a peek: HC_NOREMOVE, for information
     if (isKey && remove && RunKeyboardHooks(found, true)) continue;  // swallowed
     if (remove) {

@@ -77,6 +77,9 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
     if (focusInside && focus != hwnd && w->dialog) w->dialog->savedFocus = focus;
   }
   if (focusInside) SetFocus(nullptr);
+  // A control pressed as it, or the window it lies in, was disabled never hears its
+  // release: it loses the capture now, and the clicks go where the mouse is again.
+  if (!enable) ReleaseCaptureWithin(hwnd);
   SendMessageA(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
   RedrawEnabledState(hwnd);
   return wasDisabled ? TRUE : FALSE;

@@ -63,15 +63,27 @@ bool ComboListDropped() {
   return false;
 }
 
+// Whether Ctrl is held as of this key: Ctrl's own press or release says so itself; any
+// other key reads the thread's key state, which every key the thread took has set, also
+// one that reached no window and so passed no hook.
+int CtrlHeldAt(WPARAM key, LPARAM data) {
+  if (key == static_cast<WPARAM>(VK_CONTROL)) return (static_cast<DWORD>(data) & 0x80000000u) ? 0 : 1;
+  return GetKeyState(VK_CONTROL) < 0 ? 1 : 0;
+}
+
 }  // namespace
 
 LRESULT cHook::HookProc(int code, WPARAM wParam, LPARAM lParam) {
   if (code < 0 || code == HC_NOREMOVE) return CallNextHookEx(s_hHook, code, wParam, lParam);
+  // The Ctrl-held flag follows the keys as the thread takes them, not only the ones this
+  // hook saw: a Ctrl release dropped for a window that a modal dialog disabled would
+  // otherwise leave every later key a Ctrl+key (list records cut or pasted, modeless
+  // dialogs without their copies of the keys).
+  s_bCtrl = CtrlHeldAt(wParam, lParam);
   HWND active = GetActiveWindow();
   auto* hook = static_cast<cHook*>(GetPropA(active, "cHook"));
   if (!hook || hook->m_hWnd != active) return CallNextHookEx(s_hHook, code, wParam, lParam);
   if (static_cast<DWORD>(lParam) & 0x80000000u) {
-    if (wParam == static_cast<WPARAM>(VK_CONTROL)) s_bCtrl = 0;
     if (!(hook->m_bCtrlFilter && s_bCtrl)) PostMessageA(active, WM_KEYUP, wParam, lParam);
     return CallNextHookEx(s_hHook, code, wParam, lParam);
   }
@@ -86,7 +98,6 @@ LRESULT cHook::HookProc(int code, WPARAM wParam, LPARAM lParam) {
       PostMessageA(active, WM_HOOKKEY, wParam, lParam);
       return CallNextHookEx(s_hHook, code, wParam, lParam);
     }
-    if (wParam == static_cast<WPARAM>(VK_CONTROL)) s_bCtrl = 1;
   }
   if (!(hook->m_bCtrlFilter && s_bCtrl)) PostMessageA(active, WM_KEYDOWN, wParam, lParam);
   return CallNextHookEx(s_hHook, code, wParam, lParam);

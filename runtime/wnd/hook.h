@@ -26,7 +26,8 @@ class cHook {
   static bool IsHookKey(WPARAM key);
   static void UnhookAll();
 
-  // Program-wide.
+  // Program-wide: the hook, and whether Ctrl was held as of the key the thread took last
+  // (dialogs pass it to their controls).
   static HHOOK s_hHook;
   static int s_bCtrl;
 };

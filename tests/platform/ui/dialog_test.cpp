@@ -180,6 +180,87 @@ TEST_F(DialogTest, TabOrderEnterAndEscape) {
   EXPECT_STREQ(text, "");  // the keys' characters did not reach the edit
 }
 
+// A dialog of two shown edits with a hidden tab-stop edit and a hidden check box between
+// them, and a hidden edit before them: hidden by the template, or by the dialog's rules as
+// it starts (HidesByItsRules with lParam 1).
+constexpr WORD kHiddenIds[] = {101, 103, 104};
+
+INT_PTR HidesByItsRules(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG && lParam == 1) {
+    for (WORD id : kHiddenIds) ShowWindow(GetDlgItem(hwnd, id), SW_HIDE);
+  }
+  if (message == WM_COMMAND && LOWORD(wParam) == IDOK) EndDialog(hwnd, IDOK);
+  return message == WM_INITDIALOG || message == WM_COMMAND;
+}
+
+struct HiddenControls {
+  explicit HiddenControls(bool byTemplate) {
+    const DWORD hidden = (byTemplate ? WS_CHILD : kChild) | WS_TABSTOP;
+    items = {
+        {WC_EDIT, "", 101, hidden, WS_EX_CLIENTEDGE, 10, 5, 80, 12},
+        {WC_EDIT, "", 102, kChild | WS_TABSTOP, WS_EX_CLIENTEDGE, 10, 20, 80, 12},
+        {WC_EDIT, "", 103, hidden, WS_EX_CLIENTEDGE, 10, 35, 80, 12},
+        {WC_BUTTON, "keep", 104, hidden | BS_AUTOCHECKBOX, 0, 10, 50, 80, 10},
+        {WC_EDIT, "", 105, kChild | WS_TABSTOP, WS_EX_CLIENTEDGE, 10, 62, 80, 12},
+        {WC_BUTTON, "OK", IDOK, kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 10, 76, 40, 14},
+    };
+    tmpl = kDialog;
+    tmpl.items = items.data();
+    tmpl.itemCount = static_cast<WORD>(items.size());
+  }
+  std::vector<UiDialogItem> items;
+  UiDialogTemplate tmpl{};
+};
+
+// The focus where the dialog starts, and where Tab and Shift+Tab take it: never a hidden
+// control, so that no typing goes where nobody sees it.
+void ExpectTabPassesOverHiddenControls(HWND dlg) {
+  EXPECT_EQ(GetDlgCtrlID(GetFocus()), 102) << "the first focus";
+  for (WORD id : {105, IDOK, 102}) {
+    UiInjectKeyPress(nullptr, VK_TAB);
+    Pump(dlg);
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), id) << "Tab";
+  }
+  UiInjectKey(nullptr, VK_SHIFT, true);
+  for (WORD id : {IDOK, 105, 102}) {
+    UiInjectKeyPress(nullptr, VK_TAB);
+    Pump(dlg);
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), id) << "Shift+Tab";
+  }
+  UiInjectKey(nullptr, VK_SHIFT, false);
+  Pump(dlg);
+}
+
+TEST_F(DialogTest, TabAndTheFirstFocusPassOverHiddenControls) {
+  for (bool hiddenByTemplate : {true, false}) {
+    SCOPED_TRACE(hiddenByTemplate ? "hidden by the template" : "hidden by the dialog's rules");
+    const HiddenControls hiddenControls(hiddenByTemplate);
+    const UiDialogTemplate& tmpl = hiddenControls.tmpl;
+    const LPARAM hide = hiddenByTemplate ? 0 : 1;
+    HWND dlg = Keep(CreateDialogIndirectParamA(nullptr, &tmpl, nullptr, &HidesByItsRules, hide));
+    ASSERT_TRUE(dlg);
+    Pump(dlg);
+    for (WORD id : kHiddenIds) ASSERT_FALSE(IsWindowVisible(GetDlgItem(dlg, id))) << id;
+    ExpectTabPassesOverHiddenControls(dlg);
+    // A control hidden while the dialog was inactive gives the focus back to the first one.
+    SetFocus(GetDlgItem(dlg, 105));
+    HWND other = Keep(MakeTop(WS_POPUP | WS_VISIBLE, 400, 300, 100, 100));
+    SetActiveWindow(other);
+    ShowWindow(GetDlgItem(dlg, 105), SW_HIDE);
+    SetActiveWindow(dlg);
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), 102) << "activated again";
+    DestroyWindow(dlg);
+    // Modal, where the dialog is shown after its start.
+    UiSetModalScript([](UiModalLoop& loop) {
+      ExpectTabPassesOverHiddenControls(loop.window);
+      UiModalPress(loop.window, IDOK);
+      return true;
+    });
+    EXPECT_EQ(DialogBoxIndirectParamA(nullptr, &tmpl, nullptr, &HidesByItsRules, hide), IDOK);
+    UiSetModalScript(nullptr);
+  }
+}
+
 // A modal dialog opened from a control of a modeless one (a button that opens a dialog
 // over its sheet): once it closes, the keyboard is back on that control, so that Enter
 // presses what the person pressed before rather than the dialog's first button.

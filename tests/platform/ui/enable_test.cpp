@@ -1,6 +1,7 @@
 // Enabled and disabled controls: a disabled control takes no mouse, no keys and no focus,
 // whether it or a window it lies in is disabled; a change of state shows at once; and a
 // quick second click on a control that is pressed counts as one more press.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -207,6 +208,99 @@ TEST_F(EnableTest, AClickMadeBeforeItsControlWasDisabledReachesItNot) {
   EXPECT_FALSE(IsWindowEnabled(second));
   EXPECT_EQ(SendMessageA(second, BM_GETCHECK, 0, 0), BST_UNCHECKED);
   SetWindowLongPtrA(top, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordProc));
+}
+
+// A window that holds the mouse while its button is down, as a canvas does through a drag.
+LRESULT CapturesWhilePressed(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_LBUTTONDOWN) SetCapture(hwnd);
+  if (message == WM_LBUTTONUP && GetCapture() == hwnd) ReleaseCapture();
+  return RecordProc(hwnd, message, wParam, lParam);
+}
+
+HWND MakeCapturer(HWND parent, int x, int y, WORD id) {
+  static const bool registered = [] {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = &CapturesWhilePressed;
+    wc.lpszClassName = "CapturesWhilePressed";
+    return RegisterClassA(&wc) != 0;
+  }();
+  (void)registered;
+  return CreateWindowExA(0, "CapturesWhilePressed", "", WS_CHILD | WS_VISIBLE, x, y, 100, 24, parent,
+                         reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), nullptr, nullptr);
+}
+
+// A control that holds the mouse, disabled while the button is down (by a rule, or its
+// window under a modal dialog): it loses the capture and hears so, and the release and
+// every later click go where the mouse is: once enabled again, a click on another button
+// presses that one, not the control that held the mouse.
+TEST_F(EnableTest, AControlDisabledWhileItHoldsTheMouseLetsItGo) {
+  for (bool pushButton : {false, true}) {
+    for (bool itsWindow : {false, true}) {
+      SCOPED_TRACE(std::string(pushButton ? "a push button" : "a canvas") +
+                   (itsWindow ? ", its window disabled" : ", disabled"));
+      HWND top = Keep(MakeTop(WS_POPUP | WS_VISIBLE, 0, 0, 300, 200));
+      HWND held = pushButton ? Child(top, 0, WC_BUTTON, "held", BS_PUSHBUTTON, 10, 10, 100, 24, 1)
+                             : MakeCapturer(top, 10, 10, 1);
+      Child(top, 0, WC_BUTTON, "other", BS_PUSHBUTTON, 10, 100, 100, 24, 2);
+      SetActiveWindow(top);
+      UiInjectMouseMove(50, 20);
+      UiInjectMouseButton(VK_LBUTTON, true);
+      Pump();
+      ASSERT_EQ(GetCapture(), held);
+      Log().clear();
+      EnableWindow(itsWindow ? top : held, FALSE);
+      EXPECT_EQ(GetCapture(), nullptr);
+      if (!pushButton) {
+        const std::vector<UINT> heard = Messages(held);
+        EXPECT_EQ(std::count(heard.begin(), heard.end(), WM_CAPTURECHANGED), 1);
+      }
+      UiInjectMouseMove(50, 110);
+      UiInjectMouseButton(VK_LBUTTON, false);
+      Pump();
+      EnableWindow(itsWindow ? top : held, TRUE);
+      if (pushButton) {
+        EXPECT_EQ(SendMessageA(held, BM_GETSTATE, 0, 0) & BST_PUSHED, 0);
+      }
+      UiInjectMouseButton(VK_LBUTTON, true);
+      UiInjectMouseButton(VK_LBUTTON, false);
+      Pump();
+      EXPECT_EQ(Notes(top, 2), std::vector<WORD>{BN_CLICKED});
+      EXPECT_EQ(Notes(top, 1), std::vector<WORD>{});
+      EXPECT_EQ(GetCapture(), nullptr);
+      ReleaseCapture();
+      DestroyWindow(top);
+    }
+  }
+}
+
+// A window that holds the mouse though it takes no input (disabled by its style, which
+// leaves the capture where it is): the release of the button is its all the same, made
+// after it was disabled or before, so that it lets the mouse go; the press is not.
+TEST_F(EnableTest, TheWindowThatHoldsTheMouseHearsTheReleaseEvenDisabled) {
+  for (bool queuedBefore : {false, true}) {
+    SCOPED_TRACE(queuedBefore ? "queued before it was disabled" : "made after it was disabled");
+    HWND top = Keep(MakeTop(WS_POPUP | WS_VISIBLE, 0, 0, 300, 200));
+    HWND held = MakeCapturer(top, 10, 10, 1);
+    SetActiveWindow(top);
+    Pump();
+    SetCapture(held);
+    UiInjectMouseMove(50, 110);
+    auto disable = [held] {
+      SetWindowLongA(held, GWL_STYLE, GetWindowLongA(held, GWL_STYLE) | static_cast<LONG>(WS_DISABLED));
+    };
+    if (!queuedBefore) disable();
+    Log().clear();
+    UiInjectMouseButton(VK_LBUTTON, true);
+    UiInjectMouseButton(VK_LBUTTON, false);
+    if (queuedBefore) disable();
+    Pump();
+    const std::vector<UINT> seen = Messages(held);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), WM_LBUTTONDOWN), 0);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), WM_LBUTTONUP), 1);
+    EXPECT_EQ(GetCapture(), nullptr);
+    ReleaseCapture();
+    DestroyWindow(top);
+  }
 }
 
 // A saved focus on a control disabled while its dialog was inactive: the dialog, active

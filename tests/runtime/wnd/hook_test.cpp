@@ -13,9 +13,11 @@ struct Got {
   WPARAM key;
 };
 std::vector<Got> g_got;
+int g_ctrlAtKeyDown = -1;  // the Ctrl-held flag as the last WM_KEYDOWN arrived
 
 LRESULT Catcher(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_KEYDOWN || message == WM_KEYUP || message == WM_HOOKKEY) g_got.push_back(Got{message, wParam});
+  if (message == WM_KEYDOWN) g_ctrlAtKeyDown = cHook::s_bCtrl;
   return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
@@ -137,6 +139,54 @@ TEST_F(HookTest, ModelessDialogsDropKeysWhileCtrlIsHeld) {
   Pump();
   EXPECT_TRUE(Same(g_got, {{WM_KEYUP, VK_CONTROL}}));  // cleared before the test
   EXPECT_EQ(cHook::s_bCtrl, 0);
+}
+
+// Ctrl let go while a modal dialog comes over the dialog it was pressed in, before the
+// thread took the release: the release reaches no window and passes no hook, yet Ctrl is
+// let go. The next key in the modal dialog is a plain key (no cut or paste in its lists),
+// and a modeless one gets its copy of it.
+TEST_F(HookTest, ACtrlReleaseThatReachedNoWindowStillLetsGoOfCtrl) {
+  ASSERT_TRUE(hook_.Set(dialog_, 0));
+  for (int ctrlFilter : {0, 1}) {
+    SCOPED_TRACE(ctrlFilter ? "modeless" : "modal");
+    EnableWindow(dialog_, TRUE);
+    SetActiveWindow(dialog_);
+    SetFocus(edit_);
+    Press(VK_CONTROL);
+    ASSERT_EQ(cHook::s_bCtrl, 1);
+    UiInjectKey(nullptr, VK_CONTROL, false);  // queued for the edit
+    HWND over = CreateWindowExA(0, "HookCatcher", "", WS_POPUP | WS_VISIBLE, 10, 10, 100, 100, dialog_, nullptr,
+                                nullptr, nullptr);
+    HWND overEdit =
+        CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 12, over, nullptr, nullptr, nullptr);
+    cHook overHook;
+    ASSERT_TRUE(overHook.Set(over, ctrlFilter));
+    EnableWindow(dialog_, FALSE);
+    SetActiveWindow(over);
+    SetFocus(overEdit);
+    Pump();
+    ASSERT_GE(GetKeyState(VK_CONTROL), 0) << "the thread let go of Ctrl";
+    g_ctrlAtKeyDown = -1;
+    EXPECT_TRUE(Same(Press('X'), {{WM_KEYDOWN, 'X'}}));
+    EXPECT_EQ(g_ctrlAtKeyDown, 0);
+    UiInjectKey(nullptr, 'X', false);
+    Pump();
+    DestroyWindow(over);
+  }
+  EnableWindow(dialog_, TRUE);
+}
+
+// Text typed into the focused edit, as a host delivers it (characters, no keys): the hook
+// takes no character for the key that shares its code ('.' is Delete's, '%' to '(' the
+// arrows', 'x' F9's), so the dialog gets no copy; the edit gets the text.
+TEST_F(HookTest, TypedCharactersAreNoKeysToTheHook) {
+  ASSERT_TRUE(hook_.Set(dialog_, 0));
+  UiInjectText(nullptr, ".%&'(x");
+  Pump();
+  EXPECT_TRUE(g_got.empty());
+  char text[16] = {};
+  GetWindowTextA(edit_, text, sizeof text);
+  EXPECT_STREQ(text, ".%&'(x");
 }
 
 TEST_F(HookTest, WindowsWithoutAHookObjectGetNothing) {
