@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/app/startup.h"
 #include "editor/services/editconfig.h"
 #include "support/temp_folder.h"
 #include "support/unwritable.h"
@@ -233,10 +234,13 @@ TEST_F(EditorAsAPerson, AltWithALetterNoMenuHasRingsTheDisplaysBell) {
   })) << "Alt+Q rang no bell";
 }
 
-// Every file of the project with its time of change (a link without its target's).
+// Every file of the project with its time of change (a link without its target's). The
+// editor's lock file is left out: taken before the report, it holds nothing of the project
+// and stays behind by design.
 std::map<std::string, fs::file_time_type> Listing(const fs::path& project) {
   std::map<std::string, fs::file_time_type> files;
   for (const auto& e : fs::recursive_directory_iterator(project)) {
+    if (e.path().filename() == EDITOR_PROJECT_LOCK) continue;
     files[e.path().string()] = e.is_symlink() ? fs::file_time_type{} : e.last_write_time();
   }
   return files;
