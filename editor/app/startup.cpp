@@ -1,6 +1,7 @@
 #include "editor/app/startup.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "data/flow/flow_texts.h"

@@ -174,12 +174,11 @@ class cPaletteWnd : public cDlg {
   void StorePlacement();
   void MakeBars();
   void ShowPopup();
-
-  cStageSeen m_StageSeen;
   void SetToolState(WORD command, bool pressed);
   // The window's own command routing, after the base's.
   void Command(WORD id);
 
+  cStageSeen m_StageSeen;
   std::unique_ptr<iDataWindow> m_lpDataWindow[3];
   static cPaletteWnd* s_lpInstance[2][3];
 };

@@ -358,13 +358,13 @@ bool Translate(Window& win, const SDL_Event& e, HostEvent& out) {
           out.x = e.window.data1;
           out.y = e.window.data2;
           // Only a size the user chose: the layer has the one the host window was given.
-          Applied& applied = bound ? win.applied : SecondaryOf(id)->applied;
+          Secondary* s = bound ? nullptr : SecondaryOf(id);
+          Applied& applied = s ? s->applied : win.applied;
           if (out.x == applied.width && out.y == applied.height) return false;
           applied.width = out.x;
           applied.height = out.y;
-          if (bound) return win.applied.resizable && (win.presented || out.x != win.shownW || out.y != win.shownH);
-          Secondary* s = SecondaryOf(id);
-          return s->applied.resizable && (out.x != s->texW || out.y != s->texH);
+          if (!s) return applied.resizable && (win.presented || out.x != win.shownW || out.y != win.shownH);
+          return applied.resizable && (out.x != s->texW || out.y != s->texH);
         }
         default:
           return false;
