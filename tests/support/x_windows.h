@@ -124,6 +124,37 @@ inline std::vector<TopWindow> ShownTopWindows(Display* d) {
   return shown;
 }
 
+// Whether a shown top-level window is a dropped menu: the program marks its menus as pop-up
+// menus for the window manager. Other windows that show meanwhile (a palette that opens
+// late, a tooltip) are not taken for one.
+inline bool IsPopupMenu(Display* d, Window w) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool menu = false;
+  const XErrorHandler before = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_WINDOW_TYPE", False), 0, 16, False, XA_ATOM, &type, &format,
+                         &count, &after, &data) == Success &&
+      data && format == 32) {
+    const Atom popup = XInternAtom(d, "_NET_WM_WINDOW_TYPE_POPUP_MENU", False);
+    const Atom* types = reinterpret_cast<const Atom*>(data);
+    menu = std::find(types, types + count, popup) != types + count;
+  }
+  if (data) XFree(data);
+  XSync(d, False);
+  XSetErrorHandler(before);
+  return menu;
+}
+
+// Whether a menu shows that was not among the windows listed before.
+inline bool NewMenuShown(Display* d, const std::vector<Window>& before) {
+  for (const TopWindow& w : ShownTopWindows(d)) {
+    if (std::find(before.begin(), before.end(), w.window) == before.end() && IsPopupMenu(d, w.window)) return true;
+  }
+  return false;
+}
+
 // The shown top-level window that passes test, the topmost one or, with lowest, the one
 // lowest in the stack; false when none does.
 inline bool FindTopWindow(Display* d, const std::function<bool(const TopWindow&)>& test, TopWindow& found,

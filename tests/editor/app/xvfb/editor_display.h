@@ -275,12 +275,7 @@ class EditorOnDisplay : public ::testing::Test {
       xtest::Key(display_, menu, true);
       xtest::Key(display_, menu, false);
       xtest::Key(display_, XK_Alt_L, false);
-      return WaitUntil(2000, [&] {
-        for (const xwin::TopWindow& w : xwin::ShownTopWindows(display_)) {
-          if (std::find(before.begin(), before.end(), w.window) == before.end()) return true;
-        }
-        return false;
-      });
+      return WaitUntil(2000, [&] { return xwin::NewMenuShown(display_, before); });
     })) << "no menu dropped";
     xtest::Tap(display_, item);
   }

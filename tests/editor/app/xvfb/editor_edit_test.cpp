@@ -961,12 +961,7 @@ void EditorEdits::DialogsAsAPersonUsesThem(int scale) {
   xtest::Key(d, XK_Alt_L, true);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   xtest::Tap(d, XK_f);
-  auto menuShown = [&] {
-    for (const xwin::TopWindow& w : xwin::ShownTopWindows(d)) {
-      if (std::find(before.begin(), before.end(), w.window) == before.end()) return true;
-    }
-    return false;
-  };
+  auto menuShown = [&] { return xwin::NewMenuShown(d, before); };
   EXPECT_TRUE(WaitUntil(10000, menuShown)) << "Alt+F dropped no menu";
   xtest::Key(d, XK_Alt_L, false);
   xtest::Tap(d, XK_a);
@@ -1396,12 +1391,7 @@ void EditorEdits::SettingsSheetsAsAPersonUsesThem(int scale) {
     std::vector<Window> before;
     for (const xwin::TopWindow& w : xwin::ShownTopWindows(d)) before.push_back(w.window);
     key({XK_Alt_L, bar});
-    ASSERT_TRUE(WaitUntil(10000, [&] {
-      for (const xwin::TopWindow& w : xwin::ShownTopWindows(d)) {
-        if (std::find(before.begin(), before.end(), w.window) == before.end()) return true;
-      }
-      return false;
-    })) << "no menu dropped";
+    ASSERT_TRUE(WaitUntil(10000, [&] { return xwin::NewMenuShown(d, before); })) << "no menu dropped";
     xtest::Tap(d, item);
   };
   xtest::Shot shot;
@@ -2435,12 +2425,7 @@ class WorldMapEdits : public EditorEdits {
     xtest::Key(display_, menu, true);
     xtest::Key(display_, menu, false);
     xtest::Key(display_, XK_Alt_L, false);
-    ASSERT_TRUE(WaitUntil(10000, [&] {
-      for (const xwin::TopWindow& w : xwin::ShownTopWindows(display_)) {
-        if (std::find(before.begin(), before.end(), w.window) == before.end()) return true;
-      }
-      return false;
-    })) << "Alt dropped no menu";
+    ASSERT_TRUE(WaitUntil(10000, [&] { return xwin::NewMenuShown(display_, before); })) << "Alt dropped no menu";
     xtest::Tap(display_, item, 30);
   }
   void Still(xtest::Shot& shot) {

@@ -43,7 +43,8 @@ class EditorEnds : public EditorOnDisplay {
     EXPECT_TRUE(WaitUntil(60000, [&] {
       return (stage = FindShown(display_, DefaultRootWindow(display_), StageTitle()));
     })) << Errors(errors_);
-    EXPECT_TRUE(WaitUntil(20000, [&] { return Shown(kCommonBlocks); }));
+    // The palette windows come last: the editor then takes input.
+    EXPECT_TRUE(WaitUntil(20000, [&] { return Shown(kCommonBlocks) && Shown(kStageBlocks); }));
     return stage;
   }
   // A block of the common palette painted into the stage's first cell (empty on the
