@@ -241,7 +241,8 @@ class EditorEdits : public EditorOnDisplay {
   void AddsAnItemEffect(int scale, int entryY);
   // A click on a list's row, then on its insert button, until the window of the title
   // shows (a click on a window that is not active may only activate it); the sheet's
-  // place and the screen taken before each press of the button.
+  // place and the screen taken before each press of the button. A busy machine may take
+  // seconds to show it: a press too soon again would click into the dialog's coming.
   bool InsertUntilShown(std::pair<int, int> row, std::pair<int, int> button, const std::string& sheetTitle,
                         sPlace& sheet, const std::string& shown, xtest::Shot& before) {
     for (int tries = 0; tries < 3; ++tries) {
@@ -249,7 +250,7 @@ class EditorEdits : public EditorOnDisplay {
       if (!SettledPlaceOf(display_, sheetTitle, sheet)) return false;
       xtest::TakeShot(display_, before);
       xtest::Click(display_, button.first, button.second);
-      if (WaitUntil(4000, [&] { return Shown(shown); })) return true;
+      if (WaitUntil(8000, [&] { return Shown(shown); })) return true;
     }
     return false;
   }

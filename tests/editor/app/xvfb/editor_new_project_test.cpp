@@ -85,17 +85,22 @@ TEST_F(EditorNewProject, ANewProjectPlaysWithF5WithoutASystemIniBox) {
       << Errors(errors_);
   Point(stage);
   // F5 until the game's frame or a box shows (again after a while, as a person presses a
-  // key the program did not answer).
+  // key the program did not answer). A game that started (its report is there) is waited
+  // for: a second F5 while it starts would rightly be refused with a box.
   Window game = 0, box = 0;
   int gx = 0, gy = 0;
+  const fs::path gameReport = project_ / "Report_Game.txt";
+  auto shows = [&] {
+    box = FindShown(display_, DefaultRootWindow(display_), kError);
+    return box != 0 || xtest::FindWindowOfSize(display_, game_frame::kFrameW, game_frame::kFrameH, game, gx, gy);
+  };
+  ASSERT_FALSE(fs::exists(gameReport));
   ASSERT_TRUE(WaitUntil(90000,
                         [&] {
                           xtest::Tap(display_, XK_F5);
-                          return WaitUntil(5000, [&] {
-                            box = FindShown(display_, DefaultRootWindow(display_), kError);
-                            return box != 0 || xtest::FindWindowOfSize(display_, game_frame::kFrameW,
-                                                                       game_frame::kFrameH, game, gx, gy);
-                          });
+                          if (WaitUntil(5000, [&] { return shows() || fs::exists(gameReport); }) && shows())
+                            return true;
+                          return fs::exists(gameReport) && WaitUntil(60000, shows);
                         }))
       << "F5 started no game\n"
       << Errors(errors_);
