@@ -72,3 +72,19 @@ class TempFolder {
   std::filesystem::path m_path;
   std::filesystem::path m_previous;  // empty when the current folder was left alone
 };
+
+// Runs work with folder as the current folder, as the programs run in a project folder,
+// and gives back what it gives; the current folder is put back after, also when work
+// returned early on a failed assertion.
+template <typename Work>
+auto InFolder(const std::filesystem::path& folder, Work&& work) -> decltype(work()) {
+  struct Back {
+    std::filesystem::path previous;
+    ~Back() {
+      std::error_code ec;
+      std::filesystem::current_path(previous, ec);
+    }
+  } back{std::filesystem::current_path()};
+  std::filesystem::current_path(folder);
+  return work();
+}

@@ -36,14 +36,10 @@ constexpr char kMissing[] =
 // One project made for the whole suite; each test works on its own copy.
 const fs::path& TemplateProject() {
   static TempFolder folder(TempFolder::Stay);
-  static bool made = [] {
-    const fs::path previous = fs::current_path();
-    fs::current_path(folder.Path());
+  static bool made = InFolder(folder.Path(), [] {
     std::string error;
-    const bool ok = MakeTestProject(&error) == 1;
-    fs::current_path(previous);
-    return ok;
-  }();
+    return MakeTestProject(&error) == 1;
+  });
   EXPECT_TRUE(made);
   return folder.Path();
 }

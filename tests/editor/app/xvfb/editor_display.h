@@ -205,12 +205,7 @@ class EditorOnDisplay : public ::testing::Test {
     if (display_) XCloseDisplay(display_);
   }
   // Runs work with the project as the current folder, as the program runs.
-  void InProject(const std::function<void()>& work) {
-    const fs::path previous = fs::current_path();
-    fs::current_path(project_);
-    work();
-    fs::current_path(previous);
-  }
+  void InProject(const std::function<void()>& work) { InFolder(project_, work); }
 
   pid_t Start(const fs::path& errors, const std::vector<std::string>& more = {}) {
     std::vector<std::string> vars{"DISPLAY=" + server_.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=disk",

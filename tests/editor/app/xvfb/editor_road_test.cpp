@@ -62,11 +62,8 @@ class EditorRoad : public editor_display::EditorOnDisplay {
 
   // The stage on file, read in the project folder.
   cStage Stage() const {
-    const fs::path previous = fs::current_path();
-    fs::current_path(project_);
     cStage stage;
-    EXPECT_EQ(stage.Load(kStagePath), 1);
-    fs::current_path(previous);
+    InFolder(project_, [&] { EXPECT_EQ(stage.Load(kStagePath), 1); });
     return stage;
   }
   static sCell Player(const cStage& stage) {

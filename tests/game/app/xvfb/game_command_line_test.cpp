@@ -56,10 +56,7 @@ class GameCommandLine : public ::testing::Test {
     }
     std::vector<std::string> argv{"/bin/sh", "-c", "exec \"$@\" >\"$OUT\" 2>&1", "sh", QM_GAME_PROGRAM};
     argv.insert(argv.end(), args.begin(), args.end());
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(folder_.Path());
-    game_ = xvfb::Spawn(argv, vars);
-    std::filesystem::current_path(previous);
+    game_ = InFolder(folder_.Path(), [&] { return xvfb::Spawn(argv, vars); });
     ASSERT_GT(game_, 0);
   }
   int Wait(int ms) {

@@ -267,13 +267,9 @@ TEST_F(GameAsAPerson, PlaysTheSampleWithTheKeyboardAndIsHeard) {
 // With the music switched off, an effect is heard: the title's cursor sound.
 TEST_F(GameAsAPerson, AnEffectIsHeard) {
   {
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(project_);
     cPlayerOption option;
     option.m_bMusic = 0;
-    const int saved = option.Save(g_szOptionFile);
-    std::filesystem::current_path(previous);
-    ASSERT_EQ(saved, 1);
+    ASSERT_EQ(InFolder(project_, [&] { return option.Save(g_szOptionFile); }), 1);
   }
   Start({});
   ASSERT_TRUE(WaitForWindow());
@@ -396,13 +392,9 @@ TEST_F(GameAsAPerson, UnderDirectDrawTheWindowShowsTheWholeTitle) {
 TEST_F(GameAsAPerson, AWindowWithASizingFrameTakesTheDesktopsSizeAndScalesThePicture) {
   std::ofstream(project_ / "System.ini", std::ios::binary) << "Direct3D=1\r\nWindowMode=2\r\nExit\r\n";
   // The last run kept a window of the frame's size: the picture shows one for one.
-  const std::filesystem::path previous = std::filesystem::current_path();
-  std::filesystem::current_path(project_);
   cWindowData kept;
   kept.m_nX = kept.m_nY = 0;
-  const bool written = kept.Save(g_szWindowDataFile) == 1;
-  std::filesystem::current_path(previous);
-  ASSERT_TRUE(written);
+  ASSERT_EQ(InFolder(project_, [&] { return kept.Save(g_szWindowDataFile); }), 1);
   Start({});
   ASSERT_TRUE(WaitForWindow());
   // A quarter larger: the picture is scaled by 1.25.
@@ -425,11 +417,8 @@ TEST_F(GameAsAPerson, AWindowWithASizingFrameTakesTheDesktopsSizeAndScalesThePic
   SaveShot(shot, "sized-window.bmp");
   xtest::Tap(display_, XK_Escape);
   ExpectExit(0, 20000, "on Esc");
-  std::filesystem::current_path(project_);
   cWindowData saved;
-  const bool loaded = saved.Load(g_szWindowDataFile);
-  std::filesystem::current_path(previous);
-  ASSERT_TRUE(loaded);
+  ASSERT_TRUE(InFolder(project_, [&] { return saved.Load(g_szWindowDataFile); }));
   EXPECT_EQ(saved.m_nWidth, kW);
   EXPECT_EQ(saved.m_nHeight, kH);
 }
@@ -446,12 +435,8 @@ std::map<std::string, std::pair<std::uintmax_t, std::filesystem::file_time_type>
 
 // The title's row of the options, from the project's own menu; -1 when it has none.
 int OptionsRow(const std::filesystem::path& project) {
-  const std::filesystem::path previous = std::filesystem::current_path();
-  std::filesystem::current_path(project);
   cSystemData system;
-  const int loaded = system.Load(g_strSystemFile.c_str());
-  std::filesystem::current_path(previous);
-  if (loaded != 1) return -1;
+  if (InFolder(project, [&] { return system.Load(g_strSystemFile.c_str()); }) != 1) return -1;
   int optionsRow = -1;
   for (size_t i = 0, row = 0; i < system.m_vTitleMenu.size() && i < 7; ++i) {
     if (!system.m_vTitleMenu[i].m_bEnable) continue;
@@ -571,10 +556,7 @@ TEST_F(GameAskedTheDrawingMode, UntilToldNotToAskAgain) {
   ASSERT_TRUE(WaitForWindow());
   cBootData stored;
   stored.m_bNoAsk = 0;
-  const std::filesystem::path previous = std::filesystem::current_path();
-  std::filesystem::current_path(project_);
-  EXPECT_EQ(LoadBootData(stored, g_szBootDataFile), 1);
-  std::filesystem::current_path(previous);
+  EXPECT_EQ(InFolder(project_, [&] { return LoadBootData(stored, g_szBootDataFile); }), 1);
   EXPECT_EQ(stored.m_bNoAsk, 1);
   EXPECT_EQ(stored.m_nDrawMode, 1);
   xwin::CloseBox(display_, window_);
@@ -824,17 +806,15 @@ class GameClosedOverADialog : public GameAsAPerson {
     GameAsAPerson::SetUp();
     if (HasFatalFailure() || IsSkipped()) return;
     // The replay keys allowed.
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(project_);
     cSystemData system;
-    bool saved = system.Load(g_strSystemFile.c_str()) == 1;
+    bool saved = InFolder(project_, [&] { return system.Load(g_strSystemFile.c_str()); }) == 1;
     system.m_bReplayKeys = 1;
     // The options on the title; on the options screen the name entry first, then the return.
     if (static_cast<int>(system.m_vTitleMenu.size()) > GAMEMODE_OPTIONS)
       system.m_vTitleMenu[static_cast<size_t>(GAMEMODE_OPTIONS)].m_bEnable = 1;
     for (size_t i = 0; i < system.m_vOptionMenu.size(); ++i) system.m_vOptionMenu[i].m_bEnable = i >= kNameEntryRow;
     saved = saved && system.m_vOptionMenu.size() > kNameEntryRow;
-    saved = saved && system.Save(g_strSystemFile.c_str()) == 1;
+    saved = saved && InFolder(project_, [&] { return system.Save(g_strSystemFile.c_str()); }) == 1;
     for (int mode : {GAMEMODE_STAGEFILE, GAMEMODE_REPLAY, GAMEMODE_OPTIONS}) {
       int row = 0;
       for (int i = 0; i < mode && i < static_cast<int>(system.m_vTitleMenu.size()); ++i)
@@ -843,7 +823,6 @@ class GameClosedOverADialog : public GameAsAPerson {
       saved = saved && static_cast<int>(system.m_vTitleMenu.size()) > mode &&
               system.m_vTitleMenu[static_cast<size_t>(mode)].m_bEnable;
     }
-    std::filesystem::current_path(previous);
     ASSERT_TRUE(saved) << "the sample's settings could not be prepared";
   }
 
@@ -942,11 +921,8 @@ class GameClosedOverADialog : public GameAsAPerson {
 
   // The ranking name kept in the player's options; empty when there are none.
   std::string StoredRankName() {
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(project_);
     cPlayerOption option;
-    const bool loaded = LoadPlayerOption(option, g_szOptionFile) == 1;
-    std::filesystem::current_path(previous);
+    const bool loaded = InFolder(project_, [&] { return LoadPlayerOption(option, g_szOptionFile); }) == 1;
     return loaded ? std::string(option.m_strRankingName.c_str()) : std::string();
   }
 
