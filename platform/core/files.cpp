@@ -530,13 +530,13 @@ void RemoveStaleTempFiles(const std::string& folder) {
 // Whether the file in a host path's place may be replaced: not when its own permissions
 // forbid writing it, as the read-only attribute does on Windows (the owner's write
 // permission is off, which binds root too, or the caller may not write it). A missing
-// file or a folder is left to the call itself. False with ERROR_ACCESS_DENIED; *mode gets
-// the permissions of a file that is there (0 when there is none).
-bool MayReplace(const std::string& hostPath, mode_t* mode) {
+// file or a folder is left to the call itself. False with ERROR_ACCESS_DENIED; *mode, when
+// asked, gets the permissions of a file that is there (0 when there is none).
+bool MayReplace(const std::string& hostPath, mode_t* mode = nullptr) {
   struct stat st;
-  *mode = 0;
+  if (mode) *mode = 0;
   if (stat(hostPath.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return true;
-  *mode = st.st_mode & 0777;
+  if (mode) *mode = st.st_mode & 0777;
   const bool forbidden =
       !(st.st_mode & S_IWUSR) || (faccessat(AT_FDCWD, hostPath.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES);
   if (forbidden) SetLastError(ERROR_ACCESS_DENIED);
@@ -573,8 +573,7 @@ bool cAtomicFile::Open(const char* windowsPath, int mode) {
   m_target = HostPath(windowsPath);
   m_mode = mode;
   // Refused before anything is written; Commit asks again, as the file may change meanwhile.
-  mode_t current = 0;
-  if (!MayReplace(m_target, &current)) return false;
+  if (!MayReplace(m_target)) return false;
   RemoveStaleTempFiles(FolderOf(m_target));
   m_temp = m_target + ".tmp" + std::to_string(getpid()) + "_" + std::to_string(std::random_device{}() & 0xFFFFFF);
   m_fd = open(m_temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -715,8 +714,7 @@ BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
   std::string dst = HostPath(to);
   if (!Exists(src)) return Fail(ENOENT);
   if (!(flags & MOVEFILE_REPLACE_EXISTING) && Exists(dst)) return Fail(EEXIST);
-  mode_t mode = 0;
-  if (!MayReplace(dst, &mode)) return FALSE;
+  if (!MayReplace(dst)) return FALSE;
   FolderListings().ForgetAll();  // both folders, and the moved folder's own listings
   if (rename(src.c_str(), dst.c_str()) == 0) return TRUE;
   if (errno != EXDEV || !(flags & MOVEFILE_COPY_ALLOWED)) return Fail(errno);

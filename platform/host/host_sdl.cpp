@@ -204,12 +204,10 @@ void ApplyState(Window& win) {
   state.resizable = state.resizable && !win.fullscreen;
   ApplyCommon(win.window, win.applied, state, !win.fullscreen);
   if (win.fullscreen) return;
-  // A game's frames scale to whatever size the window has: the layer's size shows at once.
-  if (win.presented) {
-    KeepLayerSize(win.window, win.applied, state, state.clientWidth, state.clientHeight);
-  } else {
-    KeepLayerSize(win.window, win.applied, state, win.shownW, win.shownH);
-  }
+  // A game's frames scale to whatever size the window has: the layer's size shows at once,
+  // as if its surface were already that size.
+  KeepLayerSize(win.window, win.applied, state, win.presented ? state.clientWidth : win.shownW,
+                win.presented ? state.clientHeight : win.shownH);
 }
 
 void DestroySecondary(Secondary& s) {
