@@ -700,6 +700,7 @@ bool HostPumpEvents() {
     // the process.
     HostXNewsWaiting(true);
     if (!HostDisplayLost()) SDL_PumpEvents();
+    if (!HostDisplayLost()) HostXMendHeldButtons(win->window);
   }
   while (look && !HostDisplayLost() && NextEvent(e)) {
     if (e.type == g_wakeEvent) {

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <vector>
 
 #include "platform/core/ending.h"
 #include "platform/core/reportsink.h"
@@ -234,6 +235,84 @@ void HostXKeepAbove(const std::vector<std::pair<SDL_Window*, SDL_Window*>>& pair
   if (raised) XFlush(display);
 #else
   (void)pairs;
+#endif
+}
+
+#ifdef QM_WATCH_X11
+namespace {
+
+// The parts that the display's pointer events (motion, buttons, crossings) share: the
+// pointer at (x, y) in the window, (rootX, rootY) on the screen.
+template <class PointerEvent>
+void PointerAt(PointerEvent& e, int type, Display* display, ::Window window, ::Window root, int x, int y, int rootX,
+               int rootY, unsigned state) {
+  e.type = type;
+  e.display = display;
+  e.window = window;
+  e.root = root;
+  e.time = CurrentTime;
+  e.x = x;
+  e.y = y;
+  e.x_root = rootX;
+  e.y_root = rootY;
+  e.state = state;
+  e.same_screen = True;
+}
+
+}  // namespace
+#endif
+
+void HostXMendHeldButtons(SDL_Window* window) {
+#ifdef QM_WATCH_X11
+  constexpr Uint32 kButtons = SDL_BUTTON_LMASK | SDL_BUTTON_MMASK | SDL_BUTTON_RMASK;
+  if (!(SDL_GetMouseState(nullptr, nullptr) & kButtons)) return;
+  SDL_Window* target = SDL_GetMouseFocus() ? SDL_GetMouseFocus() : window;
+  ::Window xwindow = 0;
+  Display* display = HostXDisplayOf(target, &xwindow);
+  if (!display || g_lost.load()) return;
+  ::Window root = 0, child = 0;
+  int rootX = 0, rootY = 0, x = 0, y = 0;
+  unsigned mask = 0;
+  {
+    LossNoted noted;
+    if (!XQueryPointer(display, xwindow, &root, &child, &rootX, &rootY, &x, &y, &mask) || g_lost.load()) return;
+  }
+  // Whatever the display sent before its answer is in Xlib's hands now, a release that did
+  // reach one of SDL's windows among it.
+  SDL_PumpEvents();
+  const Uint32 held = SDL_GetMouseState(nullptr, nullptr);
+  // SDL's buttons 1 to 3 are the display's (left, middle, right).
+  const unsigned up[3] = {Button1Mask, Button2Mask, Button3Mask};
+  std::vector<unsigned> missed;
+  for (unsigned button = 1; button <= 3; ++button) {
+    if ((held & SDL_BUTTON(button)) && !(mask & up[button - 1])) missed.push_back(button);
+  }
+  if (missed.empty()) return;
+  // Where the pointer is first: SDL takes a release for the window it comes to as the
+  // pointer's being in that window at SDL's last place, which may be another window's.
+  XEvent motion{};
+  PointerAt(motion.xmotion, MotionNotify, display, xwindow, root, x, y, rootX, rootY, mask);
+  XSendEvent(display, xwindow, False, PointerMotionMask, &motion);
+  for (unsigned button : missed) {
+    XEvent release{};
+    PointerAt(release.xbutton, ButtonRelease, display, xwindow, root, x, y, rootX, rootY, mask);
+    release.xbutton.button = button;
+    XSendEvent(display, xwindow, False, ButtonReleaseMask, &release);
+  }
+  int width = 0, height = 0;
+  SDL_GetWindowSize(target, &width, &height);
+  if (x < 0 || y < 0 || x >= width || y >= height) {
+    // The pointer is outside the window: SDL leaves it, as it would have had the release
+    // come where it went.
+    XEvent leave{};
+    PointerAt(leave.xcrossing, LeaveNotify, display, xwindow, root, x, y, rootX, rootY, mask);
+    leave.xcrossing.mode = NotifyNormal;
+    leave.xcrossing.detail = NotifyAncestor;
+    XSendEvent(display, xwindow, False, LeaveWindowMask, &leave);
+  }
+  XFlush(display);
+#else
+  (void)window;
 #endif
 }
 

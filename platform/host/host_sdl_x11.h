@@ -52,6 +52,16 @@ bool HostXShowWithoutKeyboard(SDL_Window* window);
 // window manager framed are its to order. Nothing on other video drivers.
 void HostXKeepAbove(const std::vector<std::pair<SDL_Window*, SDL_Window*>>& pairs);
 
+// SDL keeps its own record of the mouse buttons held and drops a press of a button it
+// records as held. A release can miss it: the display sends a release to the window the
+// press went to, and a window the press closed may be gone by the time SDL reads it (SDL
+// drops what comes for a window it no longer knows), or the release goes to whatever lies
+// under the pointer once that window went, another program's window or the desktop. The
+// next click would then be lost. Where SDL records a button held that the display has
+// up, once SDL read all that came before the display's answer, the window is sent the
+// release SDL missed. Nothing on other video drivers. The pumping thread only.
+void HostXMendHeldButtons(SDL_Window* window);
+
 // The descriptor of the X connection that SDL reads its events from (-1 on other video
 // drivers or before a window).
 int HostXConnection();

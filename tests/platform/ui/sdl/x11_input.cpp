@@ -59,6 +59,15 @@ void XUncover() {
   g_other = nullptr;
 }
 
+bool XTestButton(int x, int y, bool down) {
+  Connection c;
+  if (!c.HasTest()) return false;
+  XTestFakeMotionEvent(c.display, -1, x, y, CurrentTime);
+  XTestFakeButtonEvent(c.display, 1, down ? True : False, CurrentTime);
+  XSync(c.display, False);
+  return true;
+}
+
 bool XTestClick(int x, int y) { return XTestClick(std::string(), x, y); }
 
 bool XTestClick(const std::string& display, int x, int y) {

@@ -14,6 +14,8 @@ bool XTestMovePointer(int x, int y);
 // window opens under the pointer; XUncover closes it. False without the display.
 bool XCoverWithOtherClient(int x, int y, int width, int height);
 void XUncover();
+// Moves the pointer there and presses (down) or lets go of the left button.
+bool XTestButton(int x, int y, bool down);
 // Moves the pointer there and presses and releases the left button.
 bool XTestClick(int x, int y);
 bool XTestClick(const std::string& display, int x, int y);

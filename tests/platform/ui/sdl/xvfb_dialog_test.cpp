@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <string>
@@ -361,6 +362,70 @@ TEST_F(XvfbDialog, EditsCopyAndPasteThroughTheDesktopsClipboard) {
   text = SDL_GetClipboardText();
   EXPECT_STREQ(text, reinterpret_cast<const char*>(u8"貼"));
   SDL_free(text);
+}
+
+// A press that closes its window (a chooser that picks on the press) leaves the button's
+// release to whatever lies under the pointer once the window went: here the bare desktop,
+// which tells the program nothing. The program's next click still reaches it whole, the
+// press with the release.
+INT_PTR ClosesOnPress(HWND hwnd, UINT message, WPARAM, LPARAM) {
+  if (message == WM_INITDIALOG) return TRUE;
+  if (message == WM_LBUTTONDOWN) {
+    DestroyWindow(hwnd);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+const UiDialogTemplate kPicker{1, WS_POPUP | WS_CAPTION, 0, 0, 0, 60, 40, "選ぶ", "ＭＳ Ｐゴシック", 9, nullptr, 0};
+
+TEST_F(XvfbDialog, APressThatClosesItsWindowLosesNoLaterClick) {
+#ifdef QM_HAVE_XTEST
+  HWND dlg = dlg_;
+  SetForegroundWindow(dlg);
+  Pump(dlg);
+  auto pumpUntil = [&](const std::function<bool()>& done) {
+    for (int i = 0; i < 300 && !done(); ++i) Pump(dlg, 1);
+    return done();
+  };
+  auto sdlWindow = [](const char* utf8) -> SDL_Window* {
+    for (Uint32 id = 1; id < 64; ++id) {
+      SDL_Window* w = SDL_GetWindowFromID(id);
+      if (w && std::string(SDL_GetWindowTitle(w)) == utf8) return w;
+    }
+    return nullptr;
+  };
+  SDL_Window* main = sdlWindow(reinterpret_cast<const char*>(u8"画面のテスト"));
+  ASSERT_TRUE(main);
+  int mainX = 0, mainY = 0, mainW = 0, mainH = 0;
+  SDL_GetWindowPosition(main, &mainX, &mainY);
+  SDL_GetWindowSize(main, &mainW, &mainH);
+  HWND picker = CreateDialogIndirectParamA(nullptr, &kPicker, dlg, &ClosesOnPress, 0);
+  ASSERT_TRUE(picker);
+  SetWindowPos(picker, nullptr, mainX + mainW + 60, mainY + 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  ShowWindow(picker, SW_SHOW);
+  SDL_Window* shown = nullptr;
+  ASSERT_TRUE(pumpUntil([&] { return (shown = sdlWindow(reinterpret_cast<const char*>(u8"選ぶ"))) != nullptr; }));
+  int pickX = 0, pickY = 0;
+  SDL_GetWindowPosition(shown, &pickX, &pickY);
+  pickX += 10;
+  pickY += 10;
+  ASSERT_TRUE(pumpUntil([&] { return XTopWindowAt(std::string(), pickX, pickY) != 0; }));
+
+  // Pressed, the picker goes; let go over the bare desktop.
+  ASSERT_TRUE(XTestButton(pickX, pickY, true));
+  ASSERT_TRUE(pumpUntil([&] { return !IsWindow(picker) && XTopWindowAt(std::string(), pickX, pickY) == 0; }));
+  ASSERT_TRUE(XTestButton(pickX, pickY, false));
+  Pump(dlg, 20);
+
+  // A click on the check box checks it.
+  const POINT box = CentreOf(dlg, IDC_CHECK);
+  ASSERT_TRUE(XTestClick(mainX + box.x, mainY + box.y));
+  EXPECT_TRUE(pumpUntil([&] { return IsDlgButtonChecked(dlg, IDC_CHECK) == BST_CHECKED; }))
+      << "the click after the picker's press did not reach the box";
+#else
+  DISPLAY_TOOL_MISSING("no XTest (the test was built without its library)");
+#endif
 }
 
 // The same dialog under a small window manager (twm, which the install script brings):
