@@ -12,8 +12,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -102,32 +104,14 @@ inline bool PressUntil(Display* d, KeySym sym, Shot& shot, int ms, const std::fu
   return false;
 }
 
-// A click at a point of the screen: the left button held 80 ms, or another button held
-// as long as asked (0 for the quickest tap, a press and release sent together).
-inline void Click(Display* d, int x, int y, unsigned button = 1, int holdMs = 80) {
-  XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
-  XFlush(d);
-  std::this_thread::sleep_for(std::chrono::milliseconds(60));
-  XTestFakeButtonEvent(d, button, True, CurrentTime);
-  if (holdMs > 0) {
-    XFlush(d);
-    std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
-  }
-  XTestFakeButtonEvent(d, button, False, CurrentTime);
-  XFlush(d);
-}
-
-// The top-level window of a size, mapped (the lowest in the stack of those), and where it
-// stands; false when none is.
-inline bool FindWindowOfSize(Display* d, int width, int height, Window& window, int& x, int& y) {
-  xwin::TopWindow found;
-  if (!xwin::FindTopWindow(
-          d, [&](const xwin::TopWindow& w) { return w.width == width && w.height == height; }, found, true))
-    return false;
-  window = found.window;
-  x = found.x;
-  y = found.y;
-  return true;
+// The top-level window at a point of the screen (a child of the root: under a window
+// manager, its frame), 0 for none.
+inline Window TopAt(Display* d, int x, int y) {
+  const Window root = DefaultRootWindow(d);
+  Window top = 0;
+  int ignoredX = 0, ignoredY = 0;
+  if (!XTranslateCoordinates(d, root, root, x, y, &ignoredX, &ignoredY, &top)) return 0;
+  return top;
 }
 
 // Gives a window the keyboard focus, as a click on it would under a window manager.
@@ -143,6 +127,164 @@ inline Window KeyboardFocus(Display* d) {
   int revert = 0;
   XGetInputFocus(d, &focus, &revert);
   return focus;
+}
+
+// Whether the keyboard is in the top-level window (or its window manager's frame) that
+// shows at a point of the screen, with the pointer there.
+inline bool KeyboardIsAt(Display* d, int x, int y) {
+  const Window root = DefaultRootWindow(d);
+  const Window top = TopAt(d, x, y);
+  if (top == 0) return false;
+  Window w = KeyboardFocus(d);
+  if (w == 0) return false;
+  // The keys go to the window under the pointer, the one clicked.
+  if (w == PointerRoot) return true;
+  // A window that goes while it is asked about is no fault of the test's: Xlib's handler,
+  // which would end the process, is put aside.
+  const XErrorHandler before = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  while (w != top) {
+    Window rootOf = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    const Status known = XQueryTree(d, w, &rootOf, &parent, &children, &count);
+    if (children) XFree(children);
+    if (!known || parent == 0 || parent == root) break;
+    w = parent;
+  }
+  XSetErrorHandler(before);
+  return w == top;
+}
+
+// Where the keyboard is and what shows at a point, for a failure's message.
+inline std::string KeyboardAndPoint(Display* d, int x, int y) {
+  const Window top = TopAt(d, x, y);
+  const Window focus = KeyboardFocus(d);
+  char text[160];
+  std::snprintf(text, sizeof text, "the keyboard is on window 0x%lx \"", focus);
+  std::string said = text + xwin::TitleOf(d, focus);
+  std::snprintf(text, sizeof text, "\", the window at (%d, %d) is 0x%lx", x, y, top);
+  return said + text;
+}
+
+// Waits until the window manager (where there is one) has handled all the display told it
+// so far, the pointer's crossings among it, and so given the keyboard where the pointer
+// went: a manager handles its news in order, so a window of the test's own, mapped off
+// the screen, is framed only after that, and the frame goes once the window does.
+inline void SyncWithWindowManager(Display* d) {
+  const Window root = DefaultRootWindow(d);
+  XWindowAttributes rootAttributes{};
+  if (!XGetWindowAttributes(d, root, &rootAttributes) || !(rootAttributes.all_event_masks & SubstructureRedirectMask))
+    return;
+  // A window that goes while it is asked about is no fault of the test's.
+  const XErrorHandler before = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  XSetWindowAttributes attributes{};
+  const Window probe =
+      XCreateWindow(d, root, -200, -200, 1, 1, 0, CopyFromParent, InputOutput, CopyFromParent, 0, &attributes);
+  XSizeHints place{};
+  place.flags = USPosition | PPosition;
+  place.x = place.y = -200;
+  XSetWMNormalHints(d, probe, &place);
+  if (XWMHints* hints = XAllocWMHints()) {
+    hints->flags = InputHint;
+    hints->input = False;  // never the keyboard's
+    XSetWMHints(d, probe, hints);
+    XFree(hints);
+  }
+  XMapWindow(d, probe);
+  XFlush(d);
+  auto parentOf = [&](Window w) {
+    Window rootOf = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(d, w, &rootOf, &parent, &children, &count)) parent = 0;
+    if (children) XFree(children);
+    return parent;
+  };
+  Window frame = 0;
+  const bool framed = WaitUntil(3000, [&] {
+    frame = parentOf(probe);
+    return frame != 0 && frame != root;
+  });
+  XDestroyWindow(d, probe);
+  XFlush(d);
+  if (framed) {
+    WaitUntil(3000, [&] {
+      XWindowAttributes a{};
+      return !XGetWindowAttributes(d, frame, &a) || a.map_state != IsViewable;
+    });
+  }
+  XSync(d, False);
+  XSetErrorHandler(before);
+}
+
+// The pointer to a point of the screen. Where it comes into another top-level window, the
+// move waits for the window manager to have handled the crossing, as a person's hand is
+// slower than the manager: one whose focus follows the pointer (twm) and lags behind would
+// otherwise move the keyboard, and the program's activation with it, in the middle of a
+// click that follows (a button lets go of a press when its window stops being the active
+// one).
+inline void MoveTo(Display* d, int x, int y) {
+  Window rootOf = 0, from = 0;
+  int rootX = 0, rootY = 0, winX = 0, winY = 0;
+  unsigned mask = 0;
+  XQueryPointer(d, DefaultRootWindow(d), &rootOf, &from, &rootX, &rootY, &winX, &winY, &mask);
+  XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
+  XFlush(d);
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  if (TopAt(d, x, y) != from) SyncWithWindowManager(d);
+}
+
+// A button pressed or let go with the pointer at a point of the screen.
+inline void Button(Display* d, int x, int y, bool down, unsigned button = 1) {
+  MoveTo(d, x, y);
+  XTestFakeButtonEvent(d, button, down ? True : False, CurrentTime);
+  XFlush(d);
+}
+
+// A click at a point of the screen: the left button held 80 ms, or another button held
+// as long as asked (0 for the quickest tap, a press and release sent together).
+inline void Click(Display* d, int x, int y, unsigned button = 1, int holdMs = 80) {
+  MoveTo(d, x, y);
+  XTestFakeButtonEvent(d, button, True, CurrentTime);
+  if (holdMs > 0) {
+    XFlush(d);
+    std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+  }
+  XTestFakeButtonEvent(d, button, False, CurrentTime);
+  XFlush(d);
+}
+
+// A point of the screen where no window shows (the bare desktop), searched from the
+// bottom right; false when windows cover it all.
+inline bool BareDesktopPoint(Display* d, int& x, int& y) {
+  XWindowAttributes a{};
+  if (!XGetWindowAttributes(d, DefaultRootWindow(d), &a)) return false;
+  for (y = a.height - 8; y > 0; y -= 16) {
+    for (x = a.width - 8; x > 0; x -= 16) {
+      if (TopAt(d, x, y) == 0) return true;
+    }
+  }
+  return false;
+}
+
+// A click that gives keys to what it clicked: it returns once the keyboard is in the
+// clicked window. A window manager whose focus follows the pointer (twm) moves the
+// keyboard a moment after the pointer enters a window, so keys sent at once could still
+// reach the window the pointer came from.
+inline bool ClickForKeys(Display* d, int x, int y, int ms = 10000) {
+  Click(d, x, y);
+  return WaitUntil(ms, [&] { return KeyboardIsAt(d, x, y); });
+}
+
+// The top-level window of a size, mapped (the lowest in the stack of those), and where it
+// stands; false when none is.
+inline bool FindWindowOfSize(Display* d, int width, int height, Window& window, int& x, int& y) {
+  xwin::TopWindow found;
+  if (!xwin::FindTopWindow(
+          d, [&](const xwin::TopWindow& w) { return w.width == width && w.height == height; }, found, true))
+    return false;
+  window = found.window;
+  x = found.x;
+  y = found.y;
+  return true;
 }
 
 }  // namespace xtest

@@ -63,7 +63,7 @@ class EditorDatabaseAnimeSet : public EditorOnDisplay {
     })) << "the page did not show its motion list with a motion chosen";
     // A number in an edit: its text taken away, the number typed.
     const auto typeInto = [&](int x, int y, const std::vector<KeySym>& keys) {
-      xtest::Click(display_, X(x), Y(y));
+      ASSERT_TRUE(xtest::ClickForKeys(display_, X(x), Y(y))) << "the edit did not take the keyboard";
       xtest::Tap(display_, XK_End, 30);
       for (int i = 0; i < 4; ++i) xtest::Tap(display_, XK_BackSpace, 30);
       for (KeySym key : keys) xtest::Tap(display_, key, 30);

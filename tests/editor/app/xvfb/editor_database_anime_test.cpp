@@ -34,7 +34,7 @@ class EditorDatabaseAnime : public EditorOnDisplay {
 
   // What an edit holds taken away, then the digits typed.
   void TypeInto(int x, int y, const std::vector<KeySym>& digits) {
-    xtest::Click(display_, x, y);
+    ASSERT_TRUE(xtest::ClickForKeys(display_, x, y)) << "the edit did not take the keyboard";
     xtest::Tap(display_, XK_End, 30);
     for (int i = 0; i < 5; ++i) xtest::Tap(display_, XK_BackSpace, 30);
     for (KeySym key : digits) xtest::Tap(display_, key, 30);

@@ -99,7 +99,7 @@ void EditorDatabaseEffect::InsertAFrameAndApply(int scale) {
   };
   // "コマ" (80, 7, 36 x 12 units): its "0" taken away, 7 typed; then OK.
   const auto [cellX, cellY] = inFrame(80 + 18, 7 + 6);
-  xtest::Click(display_, cellX, cellY);
+  ASSERT_TRUE(xtest::ClickForKeys(display_, cellX, cellY)) << "the frame dialog did not take the keyboard";
   xtest::Tap(display_, XK_End, 30);
   for (int i = 0; i < 4; ++i) xtest::Tap(display_, XK_BackSpace, 30);
   xtest::Tap(display_, XK_7, 30);

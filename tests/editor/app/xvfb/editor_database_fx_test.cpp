@@ -85,7 +85,7 @@ class EditorDatabaseEffectKinds : public EditorOnDisplay {
 
     // The screen effect page, the next tab: its first effect chosen in its list (7, 7, 120 x
     // 214 units) takes the keyboard, from which Shift+Tab reaches the tabs.
-    xtest::Click(display_, X(7 + 30), Y(7) + row / 2);
+    ASSERT_TRUE(xtest::ClickForKeys(display_, X(7 + 30), Y(7) + row / 2)) << "the sheet did not take the keyboard";
     xtest::Key(display_, XK_Shift_L, true);
     xtest::Tap(display_, XK_Tab);
     xtest::Key(display_, XK_Shift_L, false);

@@ -70,7 +70,7 @@ class EditorDatabaseSword : public EditorOnDisplay {
     };
     // "表示時間(1/10s)" (80, 155, 36 x 12 units): its "0" taken away, 12 typed; then OK.
     const auto [timeX, timeY] = inFrame(80 + 18, 155 + 6);
-    xtest::Click(display_, timeX, timeY);
+    ASSERT_TRUE(xtest::ClickForKeys(display_, timeX, timeY)) << "the frame dialog did not take the keyboard";
     xtest::Tap(display_, XK_End, 30);
     for (int i = 0; i < 4; ++i) xtest::Tap(display_, XK_BackSpace, 30);
     xtest::Tap(display_, XK_1, 30);

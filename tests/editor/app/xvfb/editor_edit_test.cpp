@@ -2005,7 +2005,9 @@ void EditorEdits::AddsAnItemEffect(int scale, int entryY) {
   ASSERT_TRUE(SettledPlaceOf(d, wait, page)) << wait << " did not settle";
   xtest::Focus(d, page.window);
   const sPlace time = ControlOf(layout, page, kWaitPage, 1113);
-  xtest::Click(d, time.x + time.width / 2, time.y + time.height / 2);
+  const int timeX = time.x + time.width / 2, timeY = time.y + time.height / 2;
+  ASSERT_TRUE(xtest::ClickForKeys(d, timeX, timeY))
+      << wait << " did not take the keyboard: " << xtest::KeyboardAndPoint(d, timeX, timeY);
   xtest::Tap(d, XK_End, 30);
   for (int i = 0; i < 6; ++i) xtest::Tap(d, XK_BackSpace, 30);
   for (KeySym key : {XK_3, XK_5}) xtest::Tap(d, key, 30);
@@ -2071,8 +2073,9 @@ void EditorEdits::ExpectRowsShown(const xtest::Shot& rows, const sPlace& list, c
 
 // From the command list: "直線移動" chosen in the command dialog, its time typed and its
 // setting type chosen with the keys; then "ショット", its picture chosen in the graphic
-// chooser (the preview shows it), its power typed and its formation chosen; then
-// "メッセージ", its Japanese text typed as the input method commits it; then "画面の色を
+// chooser with a press let go over the desktop (the preview shows it), its power typed
+// and its formation chosen; then "メッセージ", its Japanese text typed as the input
+// method commits it; then "画面の色を
 // 変更", its red and green set on their trackbars with a click and the keys, its blue by
 // dragging the thumb (the swatch shows the colour). The move's time is typed as "30",
 // then double-clicked and "50" typed over it, then stepped with Up and Down to 51. The
@@ -2103,10 +2106,16 @@ void EditorEdits::AddsAMoveAndAShot(int scale, sPlace& sheet, const sSheetLayout
     EXPECT_GT(c.width, 0) << "dialog " << dialog << " has no control " << id;
     return std::make_pair(c.x + c.width / 2, c.y + c.height / 2);
   };
+  // A click that gives the page the keys.
+  auto clickForKeys = [&](int x, int y) {
+    ASSERT_TRUE(xtest::ClickForKeys(d, x, y))
+        << "the page did not take the keyboard: " << xtest::KeyboardAndPoint(d, x, y);
+  };
   // A number typed over the edit's own, as a person does.
   auto type = [&](const sPlace& page, WORD dialog, WORD id, const std::string& digits) {
     const auto [x, y] = centre(page, dialog, id);
-    xtest::Click(d, x, y);
+    clickForKeys(x, y);
+    if (HasFatalFailure()) return;
     xtest::Tap(d, XK_End, 30);
     for (int i = 0; i < 6; ++i) xtest::Tap(d, XK_BackSpace, 30);
     for (char c : digits) xtest::Tap(d, XStringToKeysym(std::string(1, c).c_str()), 30);
@@ -2141,6 +2150,7 @@ void EditorEdits::AddsAMoveAndAShot(int scale, sPlace& sheet, const sSheetLayout
   if (HasFatalFailure()) return;
   xtest::Focus(d, page.window);
   type(page, kMovePage, 1113, "30");
+  if (HasFatalFailure()) return;
   // A double click on the number selects it, so "50" typed replaces it (not "3050").
   const sPlace time = ControlOf(layout, page, kMovePage, 1113);
   DoubleClickAndType(d, time.x + 7 * scale / 100, time.y + time.height / 2, "50");
@@ -2172,14 +2182,20 @@ void EditorEdits::AddsAMoveAndAShot(int scale, sPlace& sheet, const sSheetLayout
       << "一覧 opened no chooser";
   sPlace chooser;
   ASSERT_TRUE(SettledPlaceOf(d, chooserTitle, chooser)) << "the chooser did not settle";
-  xtest::Click(d, chooser.x + 16, chooser.y + 4 * 32 + 16);
-  ASSERT_TRUE(WaitUntil(10000, [&] { return !Shown(chooserTitle); })) << "the click on the chooser picked nothing";
+  // The chooser picks on the press and goes; the button is let go over the bare desktop,
+  // which tells the editor nothing of it. The clicks after it still reach the page whole.
+  int bareX = 0, bareY = 0;
+  ASSERT_TRUE(xtest::BareDesktopPoint(d, bareX, bareY)) << "no bare desktop to let go over";
+  xtest::Button(d, chooser.x + 16, chooser.y + 4 * 32 + 16, true);
+  ASSERT_TRUE(WaitUntil(10000, [&] { return !Shown(chooserTitle); })) << "the press on the chooser picked nothing";
+  xtest::Button(d, bareX, bareY, false);
   xtest::Shot after;
   EXPECT_TRUE(xtest::WaitForShot(d, after, 10000, [&](const xtest::Shot& s) {
     const std::vector<std::uint32_t> dots = face(s);
     return dots != face(before) && std::set<std::uint32_t>(dots.begin(), dots.end()).size() > 2;
   })) << "the preview does not show the chosen picture";
   type(page, kShotPage, 1065, "7");
+  if (HasFatalFailure()) return;
   next(page, kShotPage, 12641);  // "直進B"
   if (HasFatalFailure()) return;
   ok(page, kShotPage, shot);
@@ -2193,7 +2209,8 @@ void EditorEdits::AddsAMoveAndAShot(int scale, sPlace& sheet, const sSheetLayout
     if (HasFatalFailure()) return;
     xtest::Focus(d, page.window);
     const auto [textX, textY] = centre(page, kMessagePage, 1002);
-    xtest::Click(d, textX, textY);
+    clickForKeys(textX, textY);
+    if (HasFatalFailure()) return;
     committed.Type();
     ok(page, kMessagePage, message);
     if (HasFatalFailure()) return;
@@ -2207,7 +2224,8 @@ void EditorEdits::AddsAMoveAndAShot(int scale, sPlace& sheet, const sSheetLayout
     auto track = [&](WORD id, std::initializer_list<KeySym> keys) {
       const sPlace bar = ControlOf(layout, page, kColourPage, id);
       ASSERT_GT(bar.width, 0) << "the colour page has no trackbar " << id;
-      xtest::Click(d, bar.x + bar.width - 4 * scale / 100, bar.y + bar.height / 2);
+      clickForKeys(bar.x + bar.width - 4 * scale / 100, bar.y + bar.height / 2);
+      if (HasFatalFailure()) return;
       for (KeySym key : keys) xtest::Tap(d, key, 30);
     };
     track(1245, {XK_End});

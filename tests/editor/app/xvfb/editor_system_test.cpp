@@ -456,7 +456,8 @@ void EditorSystem::ChooseFile(const sDatabase& db, const std::string& chooser, c
   // The name box clicked (155 units from the chooser's top, 55 from its left) and the
   // name typed, then Return.
   const editor_display::sPlace box = editor_display::PlaceOf(display_, chooser);
-  xtest::Click(display_, box.x + (55 + 75) * db.page.bx() / 4, box.y + (156 + 6) * db.page.by() / 8);
+  ASSERT_TRUE(xtest::ClickForKeys(display_, box.x + (55 + 75) * db.page.bx() / 4, box.y + (156 + 6) * db.page.by() / 8))
+      << chooser << " did not take the keyboard";
   for (char c : name) xtest::Tap(display_, c == '.' ? XK_period : XK_a + (c - 'a'), 30);
   xtest::Tap(display_, XK_Return);
   ASSERT_TRUE(WaitUntil(20000, [&] { return !Shown(chooser); })) << "the chooser did not take the file";
