@@ -215,21 +215,17 @@ inline void SyncWithWindowManager(Display* d) {
   XSetErrorHandler(before);
 }
 
-// The pointer to a point of the screen. Where it comes into another top-level window, the
-// move waits for the window manager to have handled the crossing, as a person's hand is
-// slower than the manager: one whose focus follows the pointer (twm) and lags behind would
-// otherwise move the keyboard, and the program's activation with it, in the middle of a
-// click that follows (a button lets go of a press when its window stops being the active
-// one).
+// The pointer to a point of the screen; the move then waits for the window manager to
+// have handled the pointer's crossings (the move's, and those of windows that went from
+// under the pointer), as a person's hand is slower than the manager: one whose focus
+// follows the pointer (twm) and lags behind would otherwise move the keyboard, and the
+// program's activation with it, in the middle of a click that follows (a button lets go
+// of a press when its window stops being the active one).
 inline void MoveTo(Display* d, int x, int y) {
-  Window rootOf = 0, from = 0;
-  int rootX = 0, rootY = 0, winX = 0, winY = 0;
-  unsigned mask = 0;
-  XQueryPointer(d, DefaultRootWindow(d), &rootOf, &from, &rootX, &rootY, &winX, &winY, &mask);
   XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
   XFlush(d);
   std::this_thread::sleep_for(std::chrono::milliseconds(60));
-  if (TopAt(d, x, y) != from) SyncWithWindowManager(d);
+  SyncWithWindowManager(d);
 }
 
 // A button pressed or let go with the pointer at a point of the screen.
