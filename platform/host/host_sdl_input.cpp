@@ -242,6 +242,9 @@ bool TranslateDrop(Window& win, const SDL_Event& e, HostWindowId id, HostEvent& 
   return true;
 }
 
+// The layer's number of an SDL mouse button: 1 left, 2 right, 3 middle.
+int ButtonOf(Uint8 button) { return button == SDL_BUTTON_RIGHT ? 2 : (button == SDL_BUTTON_MIDDLE ? 3 : 1); }
+
 // The SDL window the mouse was last reported in.
 Uint32 g_mouseWindow = 0;
 
@@ -270,6 +273,14 @@ bool Translate(Window& win, const SDL_Event& e, HostEvent& out) {
   }
   HostWindowId id = LayerWindowOf(sdlId);
   if (e.type >= SDL_DROPFILE && e.type <= SDL_DROPCOMPLETE) return TranslateDrop(win, e, id, out);
+  if (!id && e.type == SDL_MOUSEBUTTONUP) {
+    // Let go where no window of the layer's is left (the one it was pressed in went): the
+    // layer's record of the button is let go all the same.
+    out.kind = HostEventKind::MouseButton;
+    out.down = false;
+    out.button = ButtonOf(e.button.button);
+    return true;
+  }
   if (!id) return false;
   const bool bound = id == g_bound.load();
   out.window = id;
@@ -302,7 +313,7 @@ bool Translate(Window& win, const SDL_Event& e, HostEvent& out) {
       } else {
         out.kind = HostEventKind::MouseButton;
         out.down = e.type == SDL_MOUSEBUTTONDOWN;
-        out.button = e.button.button == SDL_BUTTON_RIGHT ? 2 : (e.button.button == SDL_BUTTON_MIDDLE ? 3 : 1);
+        out.button = ButtonOf(e.button.button);
         out.x = e.button.x;
         out.y = e.button.y;
       }

@@ -105,8 +105,14 @@ HWND ActivationTarget(HWND hwnd) {
   return popup ? popup : hwnd;
 }
 
+int ButtonKey(const HostEvent& e) { return e.button == 2 ? VK_RBUTTON : (e.button == 3 ? VK_MBUTTON : VK_LBUTTON); }
+
 void HandleHostEvent(const HostEvent& e) {
   auto hwnd = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(e.window));
+  if (e.kind == HostEventKind::MouseButton && !e.down && !IsWindow(hwnd)) {
+    LetGoOfMouseButton(ButtonKey(e));
+    return;
+  }
   if (!IsWindow(hwnd)) return;
   bool ownThread = GetWindowThreadId(hwnd) == GetCurrentThreadId();
   switch (e.kind) {
@@ -124,8 +130,7 @@ void HandleHostEvent(const HostEvent& e) {
       break;
     case HostEventKind::MouseButton: {
       const HWND top = MoveMouse(hwnd, e.x, e.y);
-      int vk = e.button == 2 ? VK_RBUTTON : (e.button == 3 ? VK_MBUTTON : VK_LBUTTON);
-      InjectMouseButton(top, vk, e.down);
+      InjectMouseButton(top, ButtonKey(e), e.down);
       break;
     }
     case HostEventKind::FocusGained: {

@@ -371,6 +371,11 @@ void ui::InjectMouseButton(HWND top, int vk, bool down) {
   Queue(hwnd, message, MouseKeys(), MAKELPARAM(static_cast<WORD>(client.x), static_cast<WORD>(client.y)));
 }
 
+void ui::LetGoOfMouseButton(int vk) {
+  Guard g(Lock());
+  In().async[vk & 0xFF] &= static_cast<BYTE>(~0x80);
+}
+
 void UiInjectMouseMove(int screenX, int screenY) { ui::InjectMouseMove(nullptr, screenX, screenY); }
 
 void UiInjectMouseButton(int vk, bool down) { ui::InjectMouseButton(nullptr, vk, down); }

@@ -186,6 +186,9 @@ void InjectMouseMove(HWND top, int screenX, int screenY);
 void PointerLeft();
 bool PointerAway();
 void InjectMouseButton(HWND top, int vk, bool down);
+// A button let go where no window of ours is left to hear it (the window it was pressed
+// in went): the button reads as up, and no window is told.
+void LetGoOfMouseButton(int vk);
 void InjectMouseWheel(HWND top, int delta);
 
 }  // namespace ui

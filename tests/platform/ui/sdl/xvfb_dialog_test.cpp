@@ -366,8 +366,8 @@ TEST_F(XvfbDialog, EditsCopyAndPasteThroughTheDesktopsClipboard) {
 
 // A press that closes its window (a chooser that picks on the press) leaves the button's
 // release to whatever lies under the pointer once the window went: here the bare desktop,
-// which tells the program nothing. The program's next click still reaches it whole, the
-// press with the release.
+// which tells the program nothing. The button reads as up, and the program's next click
+// still reaches it whole, the press with the release.
 INT_PTR ClosesOnPress(HWND hwnd, UINT message, WPARAM, LPARAM) {
   if (message == WM_INITDIALOG) return TRUE;
   if (message == WM_LBUTTONDOWN) {
@@ -416,7 +416,9 @@ TEST_F(XvfbDialog, APressThatClosesItsWindowLosesNoLaterClick) {
   ASSERT_TRUE(XTestButton(pickX, pickY, true));
   ASSERT_TRUE(pumpUntil([&] { return !IsWindow(picker) && XTopWindowAt(std::string(), pickX, pickY) == 0; }));
   ASSERT_TRUE(XTestButton(pickX, pickY, false));
-  Pump(dlg, 20);
+  // The button reads as up, though no window of the program heard it go up.
+  EXPECT_TRUE(pumpUntil([] { return GetAsyncKeyState(VK_LBUTTON) >= 0; })) << "the left button still reads as held";
+  Pump(dlg, 5);
 
   // A click on the check box checks it.
   const POINT box = CentreOf(dlg, IDC_CHECK);
