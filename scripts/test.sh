@@ -105,12 +105,17 @@ count_gtest_results() {
 }
 
 # The suite runs one test more than the jobs: the programs that drive a display server or
-# play frames in real time wait a fifth of their time, which another test fills.
+# play frames in real time wait a fifth of their time, which another test fills. The
+# tests' deadlines are doubled: on a machine loaded beyond its cores (a CI runner of two,
+# the sanitized build) a program can take longer than an idle machine's deadline to show
+# what it does, and a deadline only bounds a wait, so it costs nothing while the state
+# comes in time.
 run_suite() {
   seed_test_costs
   rm -rf "$build/gtest-results"
   local status=0
-  ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1} \
+  QM_TEST_TIME_SCALE=${QM_TEST_TIME_SCALE:-2} \
+    ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1} \
     UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
     ctest --test-dir "$build" --output-on-failure -j "$((jobs + 1))" --timeout 300 || status=$?
   count_gtest_results
