@@ -252,6 +252,66 @@ Uint32 g_mouseWindow = 0;
 // comes with a press of Alt or Ctrl is a shortcut's letter, not typing.
 Uint16 g_pressMods = 0;
 
+// A window's event (focus, crossing, exposure, close, place, state, size) as the layer's
+// window id has it; false when it means nothing to the layer.
+bool TranslateWindowEvent(Window& win, const SDL_Event& e, HostWindowId id, bool bound, HostEvent& out) {
+  switch (e.window.event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      out.kind = HostEventKind::FocusGained;
+      return true;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      out.kind = HostEventKind::FocusLost;
+      return true;
+    case SDL_WINDOWEVENT_LEAVE:
+      out.kind = HostEventKind::Leave;
+      return true;
+    case SDL_WINDOWEVENT_EXPOSED:
+      out.kind = HostEventKind::Expose;
+      if (Secondary* s = SecondaryOf(id)) ShowLayerSurface(*s, id, true);
+      return true;
+    case SDL_WINDOWEVENT_CLOSE:
+      out.kind = HostEventKind::Close;
+      return true;
+    case SDL_WINDOWEVENT_MOVED: {
+      // Only a place the user chose: the layer already has the one it asked for.
+      Applied* applied = bound ? &win.applied : &SecondaryOf(id)->applied;
+      if ((bound && win.fullscreen) || !applied->known) return false;
+      out.kind = HostEventKind::Move;
+      out.x = e.window.data1;
+      out.y = e.window.data2;
+      if (out.x == applied->clientX && out.y == applied->clientY) return false;
+      applied->clientX = out.x;
+      applied->clientY = out.y;
+      return true;
+    }
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_RESTORED: {
+      // Only what the user did: the layer already has what it asked for.
+      Applied* applied = bound ? &win.applied : &SecondaryOf(id)->applied;
+      out.kind = HostEventKind::Minimize;
+      out.down = e.window.event == SDL_WINDOWEVENT_MINIMIZED;
+      if (applied->minimized == out.down) return false;
+      applied->minimized = out.down;
+      return true;
+    }
+    case SDL_WINDOWEVENT_SIZE_CHANGED: {
+      out.kind = HostEventKind::Resize;
+      out.x = e.window.data1;
+      out.y = e.window.data2;
+      // Only a size the user chose: the layer has the one the host window was given.
+      Secondary* s = bound ? nullptr : SecondaryOf(id);
+      Applied& applied = s ? s->applied : win.applied;
+      if (out.x == applied.width && out.y == applied.height) return false;
+      applied.width = out.x;
+      applied.height = out.y;
+      if (!s) return applied.resizable && (win.presented || out.x != win.shownW || out.y != win.shownH);
+      return applied.resizable && (out.x != s->texW || out.y != s->texH);
+    }
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 // Turns an SDL event into a host event of the layer's window it belongs to; false when
@@ -325,61 +385,7 @@ bool Translate(Window& win, const SDL_Event& e, HostEvent& out) {
       out.y = (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y) * 120;
       return out.y != 0;
     case SDL_WINDOWEVENT:
-      switch (e.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-          out.kind = HostEventKind::FocusGained;
-          return true;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-          out.kind = HostEventKind::FocusLost;
-          return true;
-        case SDL_WINDOWEVENT_LEAVE:
-          out.kind = HostEventKind::Leave;
-          return true;
-        case SDL_WINDOWEVENT_EXPOSED:
-          out.kind = HostEventKind::Expose;
-          if (Secondary* s = SecondaryOf(id)) ShowLayerSurface(*s, id, true);
-          return true;
-        case SDL_WINDOWEVENT_CLOSE:
-          out.kind = HostEventKind::Close;
-          return true;
-        case SDL_WINDOWEVENT_MOVED: {
-          // Only a place the user chose: the layer already has the one it asked for.
-          Applied* applied = bound ? &win.applied : &SecondaryOf(id)->applied;
-          if ((bound && win.fullscreen) || !applied->known) return false;
-          out.kind = HostEventKind::Move;
-          out.x = e.window.data1;
-          out.y = e.window.data2;
-          if (out.x == applied->clientX && out.y == applied->clientY) return false;
-          applied->clientX = out.x;
-          applied->clientY = out.y;
-          return true;
-        }
-        case SDL_WINDOWEVENT_MINIMIZED:
-        case SDL_WINDOWEVENT_RESTORED: {
-          // Only what the user did: the layer already has what it asked for.
-          Applied* applied = bound ? &win.applied : &SecondaryOf(id)->applied;
-          out.kind = HostEventKind::Minimize;
-          out.down = e.window.event == SDL_WINDOWEVENT_MINIMIZED;
-          if (applied->minimized == out.down) return false;
-          applied->minimized = out.down;
-          return true;
-        }
-        case SDL_WINDOWEVENT_SIZE_CHANGED: {
-          out.kind = HostEventKind::Resize;
-          out.x = e.window.data1;
-          out.y = e.window.data2;
-          // Only a size the user chose: the layer has the one the host window was given.
-          Secondary* s = bound ? nullptr : SecondaryOf(id);
-          Applied& applied = s ? s->applied : win.applied;
-          if (out.x == applied.width && out.y == applied.height) return false;
-          applied.width = out.x;
-          applied.height = out.y;
-          if (!s) return applied.resizable && (win.presented || out.x != win.shownW || out.y != win.shownH);
-          return applied.resizable && (out.x != s->texW || out.y != s->texH);
-        }
-        default:
-          return false;
-      }
+      return TranslateWindowEvent(win, e, id, bound, out);
     default:
       return false;
   }
