@@ -17,6 +17,39 @@
 
 namespace xwin {
 
+// While one lives, a protocol error of the display (a window that went while a question
+// about it was on its way, as a menu or a box closes) is no fault of the test's: Xlib's
+// handler, which would end the process, is put aside. The errors of the questions asked
+// meanwhile are all in before it goes.
+class ErrorsIgnored {
+ public:
+  explicit ErrorsIgnored(Display* d)
+      : display_(d), before_(XSetErrorHandler([](Display*, XErrorEvent*) { return 0; })) {}
+  ~ErrorsIgnored() {
+    XSync(display_, False);
+    XSetErrorHandler(before_);
+  }
+  ErrorsIgnored(const ErrorsIgnored&) = delete;
+  ErrorsIgnored& operator=(const ErrorsIgnored&) = delete;
+
+ private:
+  Display* display_;
+  XErrorHandler before_;
+};
+
+// The root window's child that holds a window (its frame under a window manager; the
+// window itself where it is a child of the root); 0 when the display does not know it.
+inline Window TopLevelOf(Display* d, Window window) {
+  for (;;) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(d, window, &root, &parent, &children, &count)) return 0;
+    if (children) XFree(children);
+    if (parent == root || parent == 0) return window;
+    window = parent;
+  }
+}
+
 // A window's title as the window manager reads it (UTF-8).
 inline std::string TitleOf(Display* d, Window w) {
   Atom type = 0;
@@ -113,13 +146,14 @@ inline std::vector<TopWindow> ShownTopWindows(Display* d) {
   Window root = DefaultRootWindow(d), parent = 0, *children = nullptr;
   unsigned count = 0;
   if (!XQueryTree(d, root, &root, &parent, &children, &count)) return shown;
-  const XErrorHandler before = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-  for (unsigned i = 0; i < count; ++i) {
-    XWindowAttributes a{};
-    if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable)
-      shown.push_back(TopWindow{children[i], a.x, a.y, a.width, a.height});
+  {
+    const ErrorsIgnored ignored(d);
+    for (unsigned i = 0; i < count; ++i) {
+      XWindowAttributes a{};
+      if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable)
+        shown.push_back(TopWindow{children[i], a.x, a.y, a.width, a.height});
+    }
   }
-  XSetErrorHandler(before);
   if (children) XFree(children);
   return shown;
 }
@@ -133,7 +167,7 @@ inline bool IsPopupMenu(Display* d, Window w) {
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
   bool menu = false;
-  const XErrorHandler before = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  const ErrorsIgnored ignored(d);
   if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_WINDOW_TYPE", False), 0, 16, False, XA_ATOM, &type, &format,
                          &count, &after, &data) == Success &&
       data && format == 32) {
@@ -142,8 +176,6 @@ inline bool IsPopupMenu(Display* d, Window w) {
     menu = std::find(types, types + count, popup) != types + count;
   }
   if (data) XFree(data);
-  XSync(d, False);
-  XSetErrorHandler(before);
   return menu;
 }
 

@@ -132,26 +132,14 @@ inline Window KeyboardFocus(Display* d) {
 // Whether the keyboard is in the top-level window (or its window manager's frame) that
 // shows at a point of the screen, with the pointer there.
 inline bool KeyboardIsAt(Display* d, int x, int y) {
-  const Window root = DefaultRootWindow(d);
   const Window top = TopAt(d, x, y);
   if (top == 0) return false;
-  Window w = KeyboardFocus(d);
-  if (w == 0) return false;
+  const Window focus = KeyboardFocus(d);
+  if (focus == 0) return false;
   // The keys go to the window under the pointer, the one clicked.
-  if (w == PointerRoot) return true;
-  // A window that goes while it is asked about is no fault of the test's: Xlib's handler,
-  // which would end the process, is put aside.
-  const XErrorHandler before = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-  while (w != top) {
-    Window rootOf = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    const Status known = XQueryTree(d, w, &rootOf, &parent, &children, &count);
-    if (children) XFree(children);
-    if (!known || parent == 0 || parent == root) break;
-    w = parent;
-  }
-  XSetErrorHandler(before);
-  return w == top;
+  if (focus == PointerRoot) return true;
+  const xwin::ErrorsIgnored ignored(d);
+  return xwin::TopLevelOf(d, focus) == top;
 }
 
 // Where the keyboard is and what shows at a point, for a failure's message.
@@ -174,8 +162,7 @@ inline void SyncWithWindowManager(Display* d) {
   XWindowAttributes rootAttributes{};
   if (!XGetWindowAttributes(d, root, &rootAttributes) || !(rootAttributes.all_event_masks & SubstructureRedirectMask))
     return;
-  // A window that goes while it is asked about is no fault of the test's.
-  const XErrorHandler before = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  const xwin::ErrorsIgnored ignored(d);
   XSetWindowAttributes attributes{};
   const Window probe =
       XCreateWindow(d, root, -200, -200, 1, 1, 0, CopyFromParent, InputOutput, CopyFromParent, 0, &attributes);
@@ -191,17 +178,10 @@ inline void SyncWithWindowManager(Display* d) {
   }
   XMapWindow(d, probe);
   XFlush(d);
-  auto parentOf = [&](Window w) {
-    Window rootOf = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(d, w, &rootOf, &parent, &children, &count)) parent = 0;
-    if (children) XFree(children);
-    return parent;
-  };
   Window frame = 0;
   const bool framed = WaitUntil(3000, [&] {
-    frame = parentOf(probe);
-    return frame != 0 && frame != root;
+    frame = xwin::TopLevelOf(d, probe);
+    return frame != 0 && frame != probe;
   });
   XDestroyWindow(d, probe);
   XFlush(d);
@@ -211,8 +191,6 @@ inline void SyncWithWindowManager(Display* d) {
       return !XGetWindowAttributes(d, frame, &a) || a.map_state != IsViewable;
     });
   }
-  XSync(d, False);
-  XSetErrorHandler(before);
 }
 
 // The pointer to a point of the screen; the move then waits for the window manager to

@@ -17,18 +17,6 @@ bool X11Of(SDL_Window* window, SDL_SysWMinfo& info) {
   return window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11;
 }
 
-// The root window's child that holds the window (its frame under a window manager).
-::Window TopLevelOf(Display* display, ::Window window) {
-  for (;;) {
-    ::Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display, window, &root, &parent, &children, &count)) return 0;
-    if (children) XFree(children);
-    if (parent == root || parent == 0) return window;
-    window = parent;
-  }
-}
-
 }  // namespace
 
 bool InWindowManagerFrame(SDL_Window* window) {
@@ -59,7 +47,7 @@ bool XStacksAbove(SDL_Window* upper, SDL_Window* lower) {
   SDL_SysWMinfo a, b;
   if (!X11Of(upper, a) || !X11Of(lower, b)) return false;
   Display* display = a.info.x11.display;
-  ::Window top = TopLevelOf(display, a.info.x11.window), bottom = TopLevelOf(display, b.info.x11.window);
+  ::Window top = xwin::TopLevelOf(display, a.info.x11.window), bottom = xwin::TopLevelOf(display, b.info.x11.window);
   ::Window root = 0, parent = 0, *children = nullptr;
   unsigned count = 0;
   if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return false;

@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <string>
@@ -139,6 +138,19 @@ class XvfbDialog : public ::testing::Test {
     window_ = true;
     HostSdlBindWindow(static_cast<HostWindowId>(reinterpret_cast<std::uintptr_t>(dlg_)));
     ShowWindow(dlg_, SW_SHOW);
+  }
+  static SDL_Window* SdlWindowTitled(const char* utf8) {
+    for (Uint32 id = 1; id < 64; ++id) {
+      SDL_Window* w = SDL_GetWindowFromID(id);
+      if (w && std::string(SDL_GetWindowTitle(w)) == utf8) return w;
+    }
+    return nullptr;
+  }
+  // Pumps until `done` holds, for at most about three seconds.
+  template <class Done>
+  bool PumpUntil(Done done) {
+    for (int i = 0; i < 300 && !done(); ++i) Pump(dlg_, 1);
+    return done();
   }
   void TearDown() override {
     if (window_) HostSdlBindWindow(0);
@@ -293,11 +305,7 @@ TEST_F(XvfbDialog, ARefusedKeyRingsTheDisplaysBell) {
   HWND dlg = dlg_;
   SetForegroundWindow(dlg);
   Pump(dlg);
-  SDL_Window* window = nullptr;
-  for (Uint32 id = 1; id < 64 && !window; ++id) {
-    SDL_Window* w = SDL_GetWindowFromID(id);
-    if (w && std::string(SDL_GetWindowTitle(w)) == reinterpret_cast<const char*>(u8"画面のテスト")) window = w;
-  }
+  SDL_Window* window = SdlWindowTitled(reinterpret_cast<const char*>(u8"画面のテスト"));
   ASSERT_TRUE(window);
   if (!XListenForBells(window)) DISPLAY_TOOL_MISSING("the display has no keyboard extension to hear its bell by");
   HWND edit = GetDlgItem(dlg, IDC_EDIT);
@@ -384,18 +392,7 @@ TEST_F(XvfbDialog, APressThatClosesItsWindowLosesNoLaterClick) {
   HWND dlg = dlg_;
   SetForegroundWindow(dlg);
   Pump(dlg);
-  auto pumpUntil = [&](const std::function<bool()>& done) {
-    for (int i = 0; i < 300 && !done(); ++i) Pump(dlg, 1);
-    return done();
-  };
-  auto sdlWindow = [](const char* utf8) -> SDL_Window* {
-    for (Uint32 id = 1; id < 64; ++id) {
-      SDL_Window* w = SDL_GetWindowFromID(id);
-      if (w && std::string(SDL_GetWindowTitle(w)) == utf8) return w;
-    }
-    return nullptr;
-  };
-  SDL_Window* main = sdlWindow(reinterpret_cast<const char*>(u8"画面のテスト"));
+  SDL_Window* main = SdlWindowTitled(reinterpret_cast<const char*>(u8"画面のテスト"));
   ASSERT_TRUE(main);
   int mainX = 0, mainY = 0, mainW = 0, mainH = 0;
   SDL_GetWindowPosition(main, &mainX, &mainY);
@@ -405,25 +402,25 @@ TEST_F(XvfbDialog, APressThatClosesItsWindowLosesNoLaterClick) {
   SetWindowPos(picker, nullptr, mainX + mainW + 60, mainY + 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   ShowWindow(picker, SW_SHOW);
   SDL_Window* shown = nullptr;
-  ASSERT_TRUE(pumpUntil([&] { return (shown = sdlWindow(reinterpret_cast<const char*>(u8"選ぶ"))) != nullptr; }));
+  ASSERT_TRUE(PumpUntil([&] { return (shown = SdlWindowTitled(reinterpret_cast<const char*>(u8"選ぶ"))) != nullptr; }));
   int pickX = 0, pickY = 0;
   SDL_GetWindowPosition(shown, &pickX, &pickY);
   pickX += 10;
   pickY += 10;
-  ASSERT_TRUE(pumpUntil([&] { return XTopWindowAt(std::string(), pickX, pickY) != 0; }));
+  ASSERT_TRUE(PumpUntil([&] { return XTopWindowAt(std::string(), pickX, pickY) != 0; }));
 
   // Pressed, the picker goes; let go over the bare desktop.
   ASSERT_TRUE(XTestButton(pickX, pickY, true));
-  ASSERT_TRUE(pumpUntil([&] { return !IsWindow(picker) && XTopWindowAt(std::string(), pickX, pickY) == 0; }));
+  ASSERT_TRUE(PumpUntil([&] { return !IsWindow(picker) && XTopWindowAt(std::string(), pickX, pickY) == 0; }));
   ASSERT_TRUE(XTestButton(pickX, pickY, false));
   // The button reads as up, though no window of the program heard it go up.
-  EXPECT_TRUE(pumpUntil([] { return GetAsyncKeyState(VK_LBUTTON) >= 0; })) << "the left button still reads as held";
+  EXPECT_TRUE(PumpUntil([] { return GetAsyncKeyState(VK_LBUTTON) >= 0; })) << "the left button still reads as held";
   Pump(dlg, 5);
 
   // A click on the check box checks it.
   const POINT box = CentreOf(dlg, IDC_CHECK);
   ASSERT_TRUE(XTestClick(mainX + box.x, mainY + box.y));
-  EXPECT_TRUE(pumpUntil([&] { return IsDlgButtonChecked(dlg, IDC_CHECK) == BST_CHECKED; }))
+  EXPECT_TRUE(PumpUntil([&] { return IsDlgButtonChecked(dlg, IDC_CHECK) == BST_CHECKED; }))
       << "the click after the picker's press did not reach the box";
 #else
   DISPLAY_TOOL_MISSING("no XTest (the test was built without its library)");
@@ -460,19 +457,6 @@ class XvfbWindowManager : public XvfbDialog {
   void TearDown() override {
     if (wm_ > 0) xvfb::Stop(wm_);
     XvfbDialog::TearDown();
-  }
-  static SDL_Window* SdlWindowTitled(const char* utf8) {
-    for (Uint32 id = 1; id < 64; ++id) {
-      SDL_Window* w = SDL_GetWindowFromID(id);
-      if (w && std::string(SDL_GetWindowTitle(w)) == utf8) return w;
-    }
-    return nullptr;
-  }
-  // Pumps until `done` holds, for at most about three seconds.
-  template <class Done>
-  bool PumpUntil(Done done) {
-    for (int i = 0; i < 300 && !done(); ++i) Pump(dlg_, 1);
-    return done();
   }
   pid_t wm_ = -1;
   TempFolder folder_{TempFolder::Stay};
