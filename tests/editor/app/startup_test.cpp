@@ -227,7 +227,7 @@ TEST(EditorStart, TheProjectLockHoldsWhateverBecomesOfALockFilesName) {
     // Tidied away while the first editor has the project.
     fs::remove(kOldName);
     EXPECT_FALSE(LockEditorProject(second, error)) << c.what << ", the name removed";
-    for (const char* file : {"mine", "ours"}) fs::remove(file);
+    for (const char* file : {"mine", "ours", kOldName}) fs::remove(file);
   }
 }
 
