@@ -47,6 +47,19 @@ Window IconOf(Display* d, Window w) {
 class EditorAsAPerson : public EditorOnDisplay {
  protected:
   void ExpectTheStartRefusedSaying(const std::string& reason);
+  // Presses the key in the shown box of the caption, as long as one shows, until the editor
+  // ends: its exit code, -1 when it ran on for 30 s.
+  int KeyUntilEnded(const std::string& caption, KeySym key) {
+    int code = -1;
+    WaitUntil(30000, [&] {
+      if (const Window box = FindShown(display_, DefaultRootWindow(display_), caption)) {
+        xtest::Focus(display_, box);
+        xtest::Tap(display_, key);
+      }
+      return (code = ExitCode(editor_, 200)) != -1;
+    });
+    return code;
+  }
 };
 
 TEST_F(EditorAsAPerson, StartsOnTheSampleRefusesASecondCopyMinimisesRestoresAndCloses) {
@@ -269,15 +282,7 @@ void EditorAsAPerson::ExpectTheStartRefusedSaying(const std::string& reason) {
   EXPECT_EQ(Errors(errors).rfind(said, 0), 0u) << Errors(errors);
   // The box waits for the person.
   EXPECT_EQ(ExitCode(editor_, 500), -1) << Errors(errors);
-  int code = -1;
-  EXPECT_TRUE(WaitUntil(30000, [&] {
-    if ((box = FindShown(display_, DefaultRootWindow(display_), caption)) != 0) {
-      xtest::Focus(display_, box);
-      xtest::Tap(display_, XK_Return);
-    }
-    return (code = ExitCode(editor_, 200)) != -1;
-  })) << Errors(errors);
-  EXPECT_EQ(code, 1);
+  EXPECT_EQ(KeyUntilEnded(caption, XK_Return), 1) << Errors(errors);
   EXPECT_NE(Errors(errors).find("[エラー] プロジェクトのフォルダに書き込めません！\n" + project_.string() +
                                 "\nReport_Editor.txt: " + reason),
             std::string::npos)
@@ -332,15 +337,7 @@ TEST_F(EditorAsAPerson, AProjectThatCannotBeLockedOpensOnlyWhenThePersonSaysSo) 
     EXPECT_EQ(ExitCode(editor_, 500), -1) << "the box did not wait for the person";
     if (!open) {
       // "いいえ" by its letter, as a person answers from the keyboard.
-      int code = -1;
-      EXPECT_TRUE(WaitUntil(30000, [&] {
-        if ((box = FindShown(display_, DefaultRootWindow(display_), caption)) != 0) {
-          xtest::Focus(display_, box);
-          xtest::Tap(display_, XK_n);
-        }
-        return (code = ExitCode(editor_, 500)) != -1;
-      })) << Errors(errors);
-      EXPECT_EQ(code, 1) << Errors(errors);
+      EXPECT_EQ(KeyUntilEnded(caption, XK_n), 1) << Errors(errors);
       EXPECT_TRUE(Listing(project_) == before) << "the project changed";
       EXPECT_NE(Errors(errors).find(asked), std::string::npos) << Errors(errors);
       continue;
