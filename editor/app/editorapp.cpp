@@ -259,12 +259,16 @@ int EditorWinMain(const sEditorParts& parts) {
   // Deliberately: every start that fails ends with EDITOR_START_FAILED, not 0, so that a
   // caller can tell it from an editor that ran and was closed.
   // The project's lock before anything is written there: an editor that finds another
-  // editor on the project leaves its report, its configuration and its data alone. A
-  // folder the editor cannot write has no lock: the report says why it cannot be used.
-  cFileLock project;
+  // editor on the project leaves its report, its configuration and its data alone, and so
+  // does one whose person chose not to open a project that cannot be locked.
+  cFolderLock project;
   int lockError = 0;
   if (!LockEditorProject(project, lockError)) {
     RefuseProjectOpenElsewhere();
+    timeEndPeriod(1);
+    return EDITOR_START_FAILED;
+  }
+  if (lockError && !AskToOpenUnlockedProject(lockError)) {
     timeEndPeriod(1);
     return EDITOR_START_FAILED;
   }
@@ -274,7 +278,7 @@ int EditorWinMain(const sEditorParts& parts) {
     timeEndPeriod(1);
     return EDITOR_START_FAILED;
   }
-  if (lockError) SayProjectNotLocked(lockError);
+  if (lockError) ReportProjectNotLocked(lockError);
   HANDLE guard = AcquireEditorInstance();
   if (!guard) {
     timeEndPeriod(1);

@@ -29,6 +29,13 @@ namespace {
 // Created at every start, editor folders first; an existing folder is left as it is.
 const char* const kEditorFolders[] = {"e_data", "e_bmp"};
 
+// The project folder, the current one, in the host's form.
+std::string CurrentHostFolder() {
+  char folder[MAX_PATH] = "";
+  GetCurrentDirectoryA(sizeof(folder), folder);
+  return HostPath(folder);
+}
+
 }  // namespace
 
 bool OpenEditorReport(DWORD* error) {
@@ -73,10 +80,10 @@ HANDLE AcquireEditorInstance() {
   return nullptr;
 }
 
-bool LockEditorProject(cFileLock& lock, int& error) {
+bool LockEditorProject(cFolderLock& lock, int& error) {
   error = 0;
   if (!PathIsDirectoryA(g_strDataDir.c_str()) && !PathIsDirectoryA(g_strDefaultDir.c_str())) return true;
-  return lock.Take(EDITOR_PROJECT_LOCK, &error) != cFileLock::eTake::Held;
+  return lock.Take(".", &error) != cFolderLock::eTake::Held;
 }
 
 void RefuseProjectOpenElsewhere() {
@@ -84,23 +91,32 @@ void RefuseProjectOpenElsewhere() {
   HANDLE guard = AcquireEditorInstance();
   if (!guard) return;
   CloseHandle(guard);
-  char folder[MAX_PATH] = "";
-  GetCurrentDirectoryA(sizeof(folder), folder);
-  const std::string host = HostPath(folder);
+  const std::string host = CurrentHostFolder();
   std::fprintf(stderr,
-               "quillmoor-editor: the project %s is open in another editor (which holds %s); this editor ends "
+               "quillmoor-editor: the project %s is open in another editor (which holds its lock); this editor ends "
                "without changing it\n",
-               host.c_str(), EDITOR_PROJECT_LOCK);
+               host.c_str());
   ErrorBoxf("このプロジェクトは他のエディターで開かれています！\n%s", Utf8ToCp932(host).c_str());
 }
 
-void SayProjectNotLocked(int error) {
-  const std::string reason = std::strerror(error);
+bool AskToOpenUnlockedProject(int error) {
+  const std::string host = CurrentHostFolder(), reason = std::strerror(error);
   std::fprintf(stderr,
-               "quillmoor-editor: %s cannot be locked: %s (a second editor on this project would not be noticed)\n",
-               EDITOR_PROJECT_LOCK, reason.c_str());
-  WriteReport("%s をロックできません：%s（このプロジェクトを開く他のエディターに気づけません）", EDITOR_PROJECT_LOCK,
-              Utf8ToCp932(reason).c_str());
+               "quillmoor-editor: the project folder %s cannot be locked: %s (a second editor on this project would "
+               "not be noticed)\n",
+               host.c_str(), reason.c_str());
+  const std::string question = "このプロジェクトをロックできません！\n" + Utf8ToCp932(host) + "\n" +
+                               Utf8ToCp932(reason) +
+                               "\n\n他のエディターが同じプロジェクトを開いても気づけません。それでも開きますか？";
+  if (MessageBoxA(nullptr, question.c_str(), "確認", MB_YESNO | MB_ICONWARNING) == IDYES) return true;
+  std::fprintf(stderr, "quillmoor-editor: the project %s was not opened; this editor ends without changing it\n",
+               host.c_str());
+  return false;
+}
+
+void ReportProjectNotLocked(int error) {
+  WriteReport("プロジェクトのフォルダをロックできません：%s（このプロジェクトを開く他のエディターに気づけません）",
+              Utf8ToCp932(std::strerror(error)).c_str());
 }
 
 void SayNotAProject() {

@@ -22,23 +22,25 @@ void SayProjectNotWritable(DWORD error);
 // The guard that marks the running editor; null after "既に起動しています" when another
 // editor holds it. The caller closes the handle at the end of the run.
 HANDLE AcquireEditorInstance();
-// The lock file in the project folder that an editor holds while it has the project open
-// (hidden, empty; it stays behind, free, once the editor ended).
-constexpr char EDITOR_PROJECT_LOCK[] = ".quillmoor-editor.lock";
-// The project's lock in the current folder, taken before anything is written there (a
-// folder with neither "data\" nor "default\" is no project and gets no lock file): false
-// when another editor holds it. A lock that cannot be made leaves error the system's
-// reason (0 otherwise) and the start goes on.
-bool LockEditorProject(cFileLock& lock, int& error);
+// The project's lock, taken before anything is written there: the project folder itself
+// (the current folder), locked for as long as the editor has it open. Nothing is made in
+// the folder for it, and a file there (a lock file an earlier build left, say) is never
+// read, made or changed. False when another editor holds it. A folder with neither
+// "data\" nor "default\" is no project and is not locked. A lock that cannot be taken
+// leaves error the system's reason (0 otherwise).
+bool LockEditorProject(cFolderLock& lock, int& error);
 // Another editor holds the project's lock: one of this session was refused as a second
 // editor always was ("既に起動しています"); one of another session (another user, another
 // runtime folder) is named on standard error and in an error box, "このプロジェクトは他の
 // エディターで開かれています！" with the folder. Nothing is written.
 void RefuseProjectOpenElsewhere();
-// A project folder whose lock cannot be made (error: the system's reason) is edited all
-// the same: said on standard error and in the report, since a second editor on it would go
-// unnoticed.
-void SayProjectNotLocked(int error);
+// A project folder whose lock cannot be taken (error: the system's reason): said on
+// standard error and asked in a box, with the folder and the reason, whether to open it
+// all the same, since a second editor on it would go unnoticed. True for Yes; No is said
+// on standard error and false: the editor ends without writing anything.
+bool AskToOpenUnlockedProject(int error);
+// The project opened all the same without its lock: said in the report.
+void ReportProjectNotLocked(int error);
 // A folder with neither "data\" nor "default\" is no project: said on standard error, in
 // the report and in an error box, with the folder's name.
 void SayNotAProject();

@@ -357,32 +357,25 @@ void AbandonMutexesOfThisThread() {
   }
 }
 
-cFileLock::eTake cFileLock::Take(LPCSTR path, int* error) {
+cFolderLock::eTake cFolderLock::Take(LPCSTR path, int* error) {
   Release();
   const std::string host = HostPath(path ? path : "");
-  // Without waiting on a FIFO put in the file's place.
-  constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
-  int fd = open(host.c_str(), O_RDWR | O_CREAT | kFlags, 0644);
-  int why = errno;
-  if (fd < 0 && (why == EACCES || why == EPERM || why == EROFS)) fd = open(host.c_str(), O_RDONLY | kFlags);
+  // Read access is all a folder can be opened with; O_DIRECTORY refuses anything else
+  // before it is opened (a FIFO waits for no writer).
+  int fd = open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
   auto fail = [&](int reason) {
     if (fd >= 0) close(fd);
     if (error) *error = reason;
     return eTake::Failed;
   };
-  if (fd < 0) return fail(why);
-  struct stat st {};
-  if (fstat(fd, &st) != 0) return fail(errno);
-  if (!S_ISREG(st.st_mode)) return fail(EINVAL);
-  // Readable by every user who reaches it (whatever the umask that made it), so that a
-  // holder of another user sees the lock too.
-  if ((st.st_mode & 0444) != 0444) (void)!fchmod(fd, (st.st_mode & 07777) | 0444);
+  if (fd < 0) return fail(errno);
   int locked;
   while ((locked = flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
   }
   if (locked != 0) {
-    why = errno;
-    if (why != EWOULDBLOCK) return fail(why);
+    // A file system that takes no lock through a read-only descriptor (NFS emulates flock
+    // with record locks, whose exclusive kind needs a writable one) fails here too.
+    if (errno != EWOULDBLOCK) return fail(errno);
     close(fd);
     return eTake::Held;
   }
@@ -391,7 +384,7 @@ cFileLock::eTake cFileLock::Take(LPCSTR path, int* error) {
   return eTake::Taken;
 }
 
-void cFileLock::Release() {
+void cFolderLock::Release() {
   if (m_nFd < 0) return;
   close(m_nFd);
   m_nFd = -1;

@@ -49,24 +49,24 @@ BOOL ReleaseMutex(HANDLE mutex);
 // nothing else needs to call it.
 void AbandonMutexesOfThisThread();
 
-// An exclusive lock on one file for as long as the object holds it (flock): no other
-// holder, in this or another process of any user or session, takes it meanwhile, and the
-// system lets go of it when the process ends or dies. A missing file is made (empty,
-// readable by all) and stays behind; one that cannot be written (a read-only medium,
-// another user's file) is locked through a read-only descriptor. Never through a symbolic
-// link.
-class cFileLock {
+// An exclusive lock on a folder for as long as the object holds it (flock on the folder
+// itself): no other holder, in this or another process of any user or session, takes it
+// meanwhile, and the system lets go of it when the process ends or dies. Being the
+// folder's own, the lock is bound to no name inside it: nothing is made or changed there,
+// and removing or replacing a file cannot free it; a folder renamed or reached through a
+// symbolic link is the same folder, locked the same.
+class cFolderLock {
  public:
   enum class eTake {
     Taken,   // this object holds it
     Held,    // another holder has it
-    Failed,  // no lock: the file cannot be made or opened, is no regular file, or the
-             // file system keeps no locks (the reason in *error)
+    Failed,  // no lock: the path names no folder, the folder cannot be opened (no read
+             // permission), or its file system takes no such lock (the reason in *error)
   };
-  cFileLock() = default;
-  ~cFileLock() { Release(); }
-  cFileLock(const cFileLock&) = delete;
-  cFileLock& operator=(const cFileLock&) = delete;
+  cFolderLock() = default;
+  ~cFolderLock() { Release(); }
+  cFolderLock(const cFolderLock&) = delete;
+  cFolderLock& operator=(const cFolderLock&) = delete;
 
   // path: CP932, the system's form, relative to the current folder or absolute. A lock
   // this object held is let go of first.

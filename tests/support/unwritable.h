@@ -6,6 +6,8 @@
 // object goes, so that the test's folder can be removed.
 #pragma once
 
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -20,6 +22,18 @@ namespace unwritable {
 inline std::vector<std::string> Launcher() {
   if (geteuid() != 0) return {};
   return {"setpriv", "--bounding-set=-dac_override,-dac_read_search", "--"};
+}
+
+// Makes file permissions bind the calling process (a forked child of a test) as Launcher
+// makes them bind a program: for root, the capabilities that pass over them leave its
+// effective set. False when they could not be dropped.
+inline bool BindThisProcess() {
+  if (geteuid() != 0) return true;
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+  if (syscall(SYS_capget, &header, data) != 0) return false;
+  data[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+  return syscall(SYS_capset, &header, data) == 0;
 }
 
 // The launcher and the program's arguments, as one command line for a shell.

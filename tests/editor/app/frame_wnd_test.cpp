@@ -377,8 +377,8 @@ TEST(EditorProgramRun, ARunEndsWithZeroAndWritesItsFilesAFailedStartIsNotZero) {
     ScopedRuntimeFolder runtime(session.Path().string());
     std::string error;
     ASSERT_EQ(1, MakeTestProject(&error)) << error;
-    cFileLock other;
-    ASSERT_EQ(other.Take(EDITOR_PROJECT_LOCK), cFileLock::eTake::Taken);
+    cFolderLock other;
+    ASSERT_EQ(other.Take("."), cFolderLock::eTake::Taken);
     const auto files = TempFolder::ReadTree(folder.Path());
     ClearRecordedMessageBoxes();
     // An editor that started all the same would be closed at once.

@@ -4,12 +4,14 @@
 #include "editor/app/startup.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -61,6 +63,13 @@ std::vector<std::string> Lines(const char* path) {
     lines.push_back(line);
   }
   return lines;
+}
+
+// A file of the person's with some bytes and the given mode, hard-linked at another name.
+void LinkedFile(const char* file, fs::perms mode, const char* link) {
+  std::ofstream(file) << "the person's own";
+  fs::permissions(file, mode);
+  fs::create_hard_link(file, link);
 }
 
 cEditConfig& StoredConfig() {
@@ -173,6 +182,53 @@ TEST(EditorStart, SecondInstanceIsRefused) {
   HANDLE next = AcquireEditorInstance();
   EXPECT_NE(nullptr, next);
   CloseHandle(next);
+}
+
+// The project's lock is the project folder's own. Whatever stands at the name of the lock
+// file that earlier builds made (a hard link to a person's private file or to a file the
+// group shares, a folder, a FIFO, a symbolic link), and whatever becomes of that name
+// while the first editor has the project, a second editor is refused; what stood there
+// keeps its mode and its bytes, and nothing is made there.
+TEST(EditorStart, TheProjectLockHoldsWhateverBecomesOfALockFilesName) {
+  TempFolder folder;
+  fs::create_directory("data");
+  constexpr char kOldName[] = ".quillmoor-editor.lock";
+  const struct {
+    const char* what;
+    std::function<void()> plant;
+  } cases[] = {
+      {"nothing", [] {}},
+      {"a private file", [&] { LinkedFile("mine", fs::perms::owner_read | fs::perms::owner_write, kOldName); }},
+      {"a group's file",
+       [&] {
+         LinkedFile("ours",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::group_write,
+                    kOldName);
+       }},
+      {"a folder", [&] { fs::create_directory(kOldName); }},
+      {"a FIFO", [&] { ASSERT_EQ(mkfifo(kOldName, 0600), 0); }},
+      {"a symbolic link", [&] { fs::create_symlink("elsewhere", kOldName); }},
+  };
+  for (const auto& c : cases) {
+    c.plant();
+    struct stat planted {};
+    const bool there = lstat(kOldName, &planted) == 0;
+    cFolderLock first, second;
+    int error = -1;
+    ASSERT_TRUE(LockEditorProject(first, error)) << c.what;
+    EXPECT_EQ(error, 0) << c.what << ": " << std::strerror(error);
+    EXPECT_FALSE(LockEditorProject(second, error)) << c.what;
+    struct stat after {};
+    EXPECT_EQ(lstat(kOldName, &after) == 0, there) << c.what;
+    if (there) {
+      EXPECT_EQ(after.st_mode, planted.st_mode) << c.what;
+      EXPECT_EQ(after.st_size, planted.st_size) << c.what;
+    }
+    // Tidied away while the first editor has the project.
+    fs::remove(kOldName);
+    EXPECT_FALSE(LockEditorProject(second, error)) << c.what << ", the name removed";
+    for (const char* file : {"mine", "ours", kOldName}) fs::remove(file);
+  }
 }
 
 // Without "data\" the default data are offered: Yes copies them and makes every folder, No

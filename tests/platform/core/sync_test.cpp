@@ -19,6 +19,7 @@
 #include "support/child_process.h"
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
+#include "support/unwritable.h"
 #include "support/wait_until.h"
 
 namespace {
@@ -391,61 +392,69 @@ TEST_F(RuntimeFolder, CreatorsRacingForInitialOwnershipLeaveItWithTheCreator) {
   }
 }
 
-// The file lock: one holder at a time, whatever the descriptor or process, the file
-// readable by all; the system lets go of it with a process that ends without a word; a
-// file that cannot be written is locked all the same; what is no regular file fails at
-// once, without waiting, and nothing is made through a symbolic link.
-TEST(FileLock, OneHolderAtATimeAndWhatCannotBeLockedFailsAtOnce) {
+// The folder lock: one holder at a time, whatever the descriptor or process; the system
+// lets go of it with a process that ends without a word. It is the folder's own: nothing
+// is made in it, and the folder renamed, reached through a link or made read-only is the
+// same folder, held the same. What is no folder, or a folder the user may not open, fails
+// at once with the system's reason, without waiting.
+TEST(FolderLock, OneHolderAtATimeBoundToTheFolderAndWhatCannotBeLockedFailsAtOnce) {
   TempFolder folder;
-  cFileLock a, b;
-  // Made under a umask that keeps others out, the file is still readable by the other
-  // users who would take the lock.
-  const mode_t mask = umask(077);
-  ASSERT_EQ(a.Take("lock"), cFileLock::eTake::Taken);
-  umask(mask);
+  namespace fs = std::filesystem;
+  fs::create_directory("project");
+  cFolderLock a, b;
+  ASSERT_EQ(a.Take("project"), cFolderLock::eTake::Taken);
   EXPECT_TRUE(a.Holds());
-  EXPECT_EQ(std::filesystem::file_size("lock"), 0u);
-  const auto readable =
-      std::filesystem::perms::owner_read | std::filesystem::perms::group_read | std::filesystem::perms::others_read;
-  EXPECT_EQ(std::filesystem::status("lock").permissions() & readable, readable);
-  EXPECT_EQ(b.Take("lock"), cFileLock::eTake::Held);
+  EXPECT_TRUE(fs::is_empty("project"));
+  EXPECT_EQ(b.Take("project"), cFolderLock::eTake::Held);
   EXPECT_FALSE(b.Holds());
   EXPECT_EQ(InChild([] {
-              cFileLock c;
-              return c.Take("lock") == cFileLock::eTake::Held ? 0 : 1;
+              cFolderLock c;
+              return c.Take("project") == cFolderLock::eTake::Held ? 0 : 1;
             }),
             0);
+  fs::rename("project", "moved");
+  fs::create_directory_symlink("moved", "link");
+  for (const char* path : {"moved", "link", "moved\\."}) EXPECT_EQ(b.Take(path), cFolderLock::eTake::Held) << path;
   a.Release();
   EXPECT_EQ(InChild([] {
-              cFileLock c;
-              if (c.Take("lock") != cFileLock::eTake::Taken) return 1;
+              cFolderLock c;
+              if (c.Take("link") != cFolderLock::eTake::Taken) return 1;
               _exit(0);  // no release: the process ends holding it
             }),
             0);
-  EXPECT_EQ(b.Take("lock"), cFileLock::eTake::Taken);
-  EXPECT_EQ(a.Take("lock"), cFileLock::eTake::Held);
+  EXPECT_EQ(b.Take("moved"), cFolderLock::eTake::Taken);
+  EXPECT_EQ(a.Take("link"), cFolderLock::eTake::Held);
   b.Release();
-
-  std::ofstream("read-only").put('x');
-  std::filesystem::permissions("read-only", std::filesystem::perms::owner_read);
-  EXPECT_EQ(a.Take("read-only"), cFileLock::eTake::Taken);
-  EXPECT_EQ(b.Take("read-only"), cFileLock::eTake::Held);
+  fs::permissions("moved", fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_EQ(a.Take("moved"), cFolderLock::eTake::Taken);
+  EXPECT_EQ(b.Take("moved"), cFolderLock::eTake::Held);
   a.Release();
+  fs::permissions("moved", fs::perms::owner_all);
 
-  std::filesystem::create_directory("folder");
+  std::ofstream("file").put('x');
   ASSERT_EQ(mkfifo("fifo", 0600), 0);
-  std::filesystem::create_symlink("target", "link");
+  fs::create_symlink("target", "dangling");
+  // A folder its user may enter and write but not list.
+  fs::create_directory("unlisted");
+  fs::permissions("unlisted", fs::perms::owner_write | fs::perms::owner_exec);
   const struct {
     const char* path;
     int error;
-  } cases[] = {{"folder", EISDIR}, {"fifo", EINVAL}, {"link", ELOOP}, {"missing\\lock", ENOENT}};
+  } cases[] = {
+      {"file", ENOTDIR}, {"fifo", ENOTDIR}, {"dangling", ENOENT}, {"missing\\lock", ENOENT}, {"unlisted", EACCES}};
   for (const auto& c : cases) {
-    int error = 0;
-    EXPECT_EQ(a.Take(c.path, &error), cFileLock::eTake::Failed) << c.path;
-    EXPECT_EQ(error, c.error) << c.path;
-    EXPECT_FALSE(a.Holds());
+    EXPECT_EQ(InChild([&c] {
+                if (!unwritable::BindThisProcess()) return 2;
+                cFolderLock d;
+                int error = 0;
+                if (d.Take(c.path, &error) != cFolderLock::eTake::Failed || d.Holds()) return 1;
+                return error == c.error ? 0 : 3;
+              }),
+              0)
+        << c.path;
   }
-  EXPECT_FALSE(std::filesystem::exists("target"));
+  fs::permissions("unlisted", fs::perms::owner_all);
+  EXPECT_FALSE(fs::exists("target"));
 }
 
 }  // namespace

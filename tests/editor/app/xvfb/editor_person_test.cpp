@@ -47,6 +47,19 @@ Window IconOf(Display* d, Window w) {
 class EditorAsAPerson : public EditorOnDisplay {
  protected:
   void ExpectTheStartRefusedSaying(const std::string& reason);
+  // Presses the key in the shown box of the caption, as long as one shows, until the editor
+  // ends: its exit code, -1 when it ran on for 30 s.
+  int KeyUntilEnded(const std::string& caption, KeySym key) {
+    int code = -1;
+    WaitUntil(30000, [&] {
+      if (const Window box = FindShown(display_, DefaultRootWindow(display_), caption)) {
+        xtest::Focus(display_, box);
+        xtest::Tap(display_, key);
+      }
+      return (code = ExitCode(editor_, 200)) != -1;
+    });
+    return code;
+  }
 };
 
 TEST_F(EditorAsAPerson, StartsOnTheSampleRefusesASecondCopyMinimisesRestoresAndCloses) {
@@ -111,13 +124,22 @@ std::map<std::string, std::string> Contents(const fs::path& folder) {
 }
 
 // Two editors on one project from two sessions (each with a runtime folder of its own, as
-// another login or su has): the second says the project is open in another editor, on
-// standard error and in a box titled "エラー", and ends without touching the project,
-// whose first editor runs on. The lock goes with the first editor, even killed: the
-// project opens again at once.
+// another login or su has), as a user the file modes bind: the second says the project is
+// open in another editor, on standard error and in a box titled "エラー", and ends without
+// touching the project, whose first editor runs on. The lock is the folder's own: a
+// person's private file hard-linked at the name of the lock file earlier builds made keeps
+// its mode, and that name tidied away meanwhile frees nothing. The lock goes with the
+// first editor, even killed: the project opens again at once.
 TEST_F(EditorAsAPerson, ASecondEditorOnTheProjectFromAnotherSessionEndsSayingSo) {
+  launcher_ = unwritable::Launcher();
+  const fs::path mine = project_ / "notes.txt", oldLock = project_ / ".quillmoor-editor.lock";
+  std::ofstream(mine) << "the person's own";
+  fs::permissions(mine, fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_hard_link(mine, oldLock);
   const Window stage = StartEditor();
   ASSERT_TRUE(stage) << Errors(errors_);
+  EXPECT_EQ(fs::status(mine).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  fs::remove(oldLock);
   const fs::path otherRuntime = folder_.Path() / "other-runtime";
   fs::create_directories(otherRuntime);
   fs::permissions(otherRuntime, fs::perms::owner_all);
@@ -234,13 +256,10 @@ TEST_F(EditorAsAPerson, AltWithALetterNoMenuHasRingsTheDisplaysBell) {
   })) << "Alt+Q rang no bell";
 }
 
-// Every file of the project with its time of change (a link without its target's). The
-// editor's lock file is left out: taken before the report, it holds nothing of the project
-// and stays behind by design.
+// Every file of the project with its time of change (a link without its target's).
 std::map<std::string, fs::file_time_type> Listing(const fs::path& project) {
   std::map<std::string, fs::file_time_type> files;
   for (const auto& e : fs::recursive_directory_iterator(project)) {
-    if (e.path().filename() == EDITOR_PROJECT_LOCK) continue;
     files[e.path().string()] = e.is_symlink() ? fs::file_time_type{} : e.last_write_time();
   }
   return files;
@@ -263,15 +282,7 @@ void EditorAsAPerson::ExpectTheStartRefusedSaying(const std::string& reason) {
   EXPECT_EQ(Errors(errors).rfind(said, 0), 0u) << Errors(errors);
   // The box waits for the person.
   EXPECT_EQ(ExitCode(editor_, 500), -1) << Errors(errors);
-  int code = -1;
-  EXPECT_TRUE(WaitUntil(30000, [&] {
-    if ((box = FindShown(display_, DefaultRootWindow(display_), caption)) != 0) {
-      xtest::Focus(display_, box);
-      xtest::Tap(display_, XK_Return);
-    }
-    return (code = ExitCode(editor_, 200)) != -1;
-  })) << Errors(errors);
-  EXPECT_EQ(code, 1);
+  EXPECT_EQ(KeyUntilEnded(caption, XK_Return), 1) << Errors(errors);
   EXPECT_NE(Errors(errors).find("[エラー] プロジェクトのフォルダに書き込めません！\n" + project_.string() +
                                 "\nReport_Editor.txt: " + reason),
             std::string::npos)
@@ -292,6 +303,61 @@ TEST_F(EditorAsAPerson, AProjectFolderItCannotWriteIsRefusedSayingWhy) {
 TEST_F(EditorAsAPerson, ADeviceInTheReportsPlaceIsRefusedWithItsOwnReason) {
   fs::create_symlink("/dev/null", project_ / "Report_Editor.txt");
   ExpectTheStartRefusedSaying("not a regular file");
+}
+
+// A project folder that cannot be locked (one its user may enter and write but not list,
+// as a user the file modes bind): the editor names the folder and the system's reason on
+// standard error and asks in a box whether to open it all the same, and waits for the
+// answer. "いいえ" ends the editor with exit code 1 and nothing written; "はい" opens the
+// project, whose report says it runs without its lock.
+TEST_F(EditorAsAPerson, AProjectThatCannotBeLockedOpensOnlyWhenThePersonSaysSo) {
+  launcher_ = unwritable::Launcher();
+  const auto before = Listing(project_);
+  fs::permissions(project_, fs::perms::owner_write | fs::perms::owner_exec);
+  struct sListable {
+    fs::path folder;
+    ~sListable() {
+      std::error_code error;
+      fs::permissions(folder, fs::perms::owner_all, error);
+    }
+  } listableAtTheEnd{project_};
+  const std::string caption = reinterpret_cast<const char*>(u8"確認"), reason = std::strerror(EACCES),
+                    asked = "[確認] このプロジェクトをロックできません！\n" + project_.string() + "\n" + reason;
+  for (const bool open : {false, true}) {
+    const fs::path errors = folder_.Path() / (open ? "yes.txt" : "no.txt");
+    editor_ = Start(errors);
+    ASSERT_GT(editor_, 0);
+    Window box = 0;
+    ASSERT_TRUE(WaitUntil(60000, [&] {
+      return (box = FindShown(display_, DefaultRootWindow(display_), caption)) != 0;
+    })) << Errors(errors);
+    const std::string said =
+        "quillmoor-editor: the project folder " + project_.string() + " cannot be locked: " + reason;
+    EXPECT_EQ(Errors(errors).rfind(said, 0), 0u) << Errors(errors);
+    EXPECT_EQ(ExitCode(editor_, 500), -1) << "the box did not wait for the person";
+    if (!open) {
+      // "いいえ" by its letter, as a person answers from the keyboard.
+      EXPECT_EQ(KeyUntilEnded(caption, XK_n), 1) << Errors(errors);
+      EXPECT_TRUE(Listing(project_) == before) << "the project changed";
+      EXPECT_NE(Errors(errors).find(asked), std::string::npos) << Errors(errors);
+      continue;
+    }
+    // "はい", the box's first button, by Return.
+    Window stage = 0;
+    ASSERT_TRUE(WaitUntil(60000, [&] {
+      if ((box = FindShown(display_, DefaultRootWindow(display_), caption)) != 0) {
+        xtest::Focus(display_, box);
+        xtest::Tap(display_, XK_Return);
+      }
+      return (stage = FindShown(display_, DefaultRootWindow(display_), StageTitle()));
+    })) << Errors(errors);
+    EXPECT_TRUE(WaitUntil(20000, [&] { return Shown(kCommonBlocks) && Shown(kStageBlocks); }));
+    xwin::CloseBox(display_, stage);
+    EXPECT_EQ(ExitCode(editor_, 30000), 0) << Errors(errors);
+    EXPECT_NE(Errors(errors).find(asked), std::string::npos) << Errors(errors);
+    EXPECT_NE(ReadFile(project_ / "Report_Editor.txt").find("プロジェクトのフォルダをロックできません：" + reason),
+              std::string::npos);
+  }
 }
 
 // The command lines a person types, and a folder that holds no project.
