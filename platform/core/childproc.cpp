@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <system_error>
 
 #include "platform/core/programfile.h"
 #include "platform/core/threads.h"
@@ -127,6 +128,18 @@ int WaitChildProcess(sChildProcess& child) {
 void ReleaseChildProcess(sChildProcess& child) {
   if (child.pidfd >= 0) close(child.pidfd);
   child = sChildProcess{};
+}
+
+void CollectWhenEnded(sChildProcess& child) {
+  if (ChildProcessEnded(child, nullptr)) return;
+  sChildProcess running = child;
+  child = sChildProcess{};
+  try {
+    std::thread([running]() mutable { WaitChildProcess(running); }).detach();
+  } catch (const std::system_error&) {
+    // No thread to wait with: the child is left to the system (a zombie until we end).
+    ReleaseChildProcess(running);
+  }
 }
 
 bool StartChildWithChannel(sChildStart start, const char* envName, sChildProcess& child, sChannelEnd& own,
@@ -273,7 +286,8 @@ void cChildWatch::Run(sChildProcess child, sChannelEnd own, Handler handler) {
     hand(CHANNEL_NOTICE_ENDED, std::vector<uint8_t>(CHANNEL_NOTICE_SIZE, 0));
   }
   ChannelClose(own);
-  ReleaseChildProcess(child);
+  // A child still running when the watch was stopped is collected when it ends.
+  CollectWhenEnded(child);
   m_bRunning = false;
   std::lock_guard<std::mutex> guard(m_Lock);
   m_bThreadDone = true;
