@@ -165,7 +165,7 @@ bool cChildWatch::Start(sChildProcess child, sChannelEnd own, Handler handler) {
   m_nStopFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (m_nStopFd < 0) {
     ChannelClose(own);
-    ReleaseChildProcess(child);
+    CollectWhenEnded(child);
     return false;
   }
   m_nDropped = 0;
@@ -175,7 +175,7 @@ bool cChildWatch::Start(sChildProcess child, sChannelEnd own, Handler handler) {
     m_Thread = std::thread(&cChildWatch::Run, this, child, std::move(own), std::move(handler));
   } catch (const std::system_error&) {
     ChannelClose(own);
-    ReleaseChildProcess(child);
+    CollectWhenEnded(child);
     m_bRunning = false;
     close(m_nStopFd);
     m_nStopFd = -1;

@@ -84,12 +84,12 @@ class cChildWatch {
 
   // Takes over the child and the channel end (both are closed by the watch); a watch
   // that runs is stopped first. False when no thread could be made (the child is then
-  // left running and the end closed).
+  // left running, to be collected when it ends, and the end closed).
   bool Start(sChildProcess child, sChannelEnd own, Handler handler);
   // Ends the watch (the game, if it still runs, is left running, and collected when it
-  // ends, see CollectWhenEnded). A handler that sends a
-  // window message to the calling thread is served while this waits, so Stop may be
-  // called from the thread that owns that window.
+  // ends: see CollectWhenEnded). A handler that sends a window message to the calling
+  // thread is served while this waits, so Stop may be called from the thread that owns
+  // that window.
   void Stop();
   // Waits up to timeoutMs for the watch to end by itself: the child ended and its last
   // notice was handed over (a handler's send to the calling thread is served meanwhile,
