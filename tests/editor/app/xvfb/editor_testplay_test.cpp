@@ -128,6 +128,36 @@ TEST_F(EditorTestPlayWait, TheEditorAnswersAndTheNextGameStartsOnceTheLastEnded)
   EXPECT_EQ(ExitCode(editor_, 60000), 0) << "the editor did not end";
 }
 
+// A last game that does not end within the editor's wait: a box tells the person, no game
+// starts, and once the last one has ended it is collected and F5 plays at once.
+TEST_F(EditorTestPlayWait, ALastGameThatDoesNotEndIsToldOfInABox) {
+  const Window stage = StartWithTheLingeringGame();
+  ASSERT_NE(stage, 0u);
+  F5WhileTheLastGameStillEnds(stage);
+  if (HasFatalFailure()) return;
+  const std::string error = "\xE3\x82\xA8\xE3\x83\xA9\xE3\x83\xBC";  // エラー
+  Window box = 0;
+  ASSERT_TRUE(WaitUntil(90000, [&] { return (box = FindShown(display_, DefaultRootWindow(display_), error)) != 0; }))
+      << "no box told that the last game has not ended\n"
+      << Errors(errors_);
+  EXPECT_EQ(Starts(), "taken\n") << "a game started beside the one still ending";
+  ASSERT_TRUE(WaitUntil(30000, [&] {
+    xtest::Focus(display_, box);
+    xtest::Tap(display_, XK_Return);
+    return WaitUntil(2000, [&] { return !Shown(error); });
+  })) << "Return did not close the box";
+
+  std::ofstream(until_).flush();
+  ASSERT_TRUE(WaitUntil(30000, [&] { return ChildProcessesOf(editor_).empty(); }))
+      << "the last game stayed behind: " << testing::PrintToString(ChildProcessesOf(editor_));
+  Point(stage);
+  xtest::Tap(display_, XK_F5);
+  EXPECT_TRUE(WaitUntil(60000, [&] { return Starts() == "taken\ntaken\n"; })) << "F5 started no game: " << Starts();
+  EXPECT_TRUE(WaitUntil(30000, [&] { return ChildProcessesOf(editor_).empty(); }));
+  xwin::CloseBox(display_, stage);
+  EXPECT_EQ(ExitCode(editor_, 60000), 0) << "the editor did not end";
+}
+
 // The stage window's close box and SIGTERM end the editor while it waits, and no game
 // starts on the way; the last game goes on and ends by itself.
 TEST_F(EditorTestPlayWait, AnEndWhileItWaitsEndsTheEditorAndStartsNoGame) {
