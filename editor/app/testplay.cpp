@@ -13,8 +13,12 @@ namespace {
 
 // Requests within this many milliseconds of an accepted one are dropped without a word.
 constexpr DWORD kRepeatWindow = 3000;
-// How long the game of the last test play is waited for when it is still ending.
-constexpr DWORD kEndingGameMs = 15000;
+// The frame window's timer that looks at the ending game, and how often it looks.
+constexpr UINT_PTR kWaitTimerId = 0x5150;
+constexpr UINT kWaitLookMs = 20;
+
+// The test play whose start waits (the timer's procedure has no other way to it).
+cTestPlay* g_lpWaitingPlay = nullptr;
 
 }  // namespace
 
@@ -26,6 +30,13 @@ cTestPlay& EditorTestPlay() {
 bool cTestPlay::Running() const { return g_StageEditor.m_bTestPlay != 0; }
 
 void cTestPlay::Start(HWND owner, HWND frame, const std::function<eSaveResult()>& saveStage, bool wholeGame) {
+  // A start already waits for the last game's end: this press is the same request. A wait
+  // whose frame window is gone went with the window's timer, and its guard with it.
+  if (m_bWaiting) {
+    if (IsWindow(m_Waiting.frame)) return;
+    m_bWaiting = false;
+    g_StageEditor.m_bTestPlay = 0;
+  }
   sGameSearch search;
   search.automatic = g_PrjOption.m_bAutoExe;
   search.storedPath = g_PrjOption.m_strExePath.c_str();
@@ -44,10 +55,6 @@ void cTestPlay::Start(HWND owner, HWND frame, const std::function<eSaveResult()>
   }
   cGameTrust trust(m_strTrustFile);
   if (!ConfirmGameProgram(owner, program, m_strEditorFolder, trust)) return;
-  // The last game reports its end as its window closes and then still ends, holding its
-  // single-instance lock: the next one would find it and ask about it instead of playing.
-  // One that does not end in time is left to that question.
-  if (!m_Link.WaitForGameEnd(kEndingGameMs)) WriteReport("前のテストプレイのゲームがまだ終了していません");
 
   m_dwLastStart = timeGetTime();
   g_StageEditor.m_bTestPlay = 1;
@@ -74,13 +81,56 @@ void cTestPlay::Start(HWND owner, HWND frame, const std::function<eSaveResult()>
   sPlayStart start;
   start.program = WindowsPathFromHost(program);
   if (!wholeGame) start.stage = g_StageEditor.m_strStagePath.c_str();
+  // The last game reports its end as its window closes and then still ends, holding its
+  // single-instance lock: the next one would find it and ask about it instead of playing.
+  // The editor goes on meanwhile; the game starts when the last one has ended.
+  if (m_Link.Running()) {
+    const UINT_PTR timer = SetTimer(frame, kWaitTimerId, kWaitLookMs, &cTestPlay::OnWaitTimer);
+    // Without a timer there is nothing to wait with: the person is told at once.
+    if (!timer) return TellTheLastGameRuns(owner);
+    m_Waiting = sWaitingStart{owner, frame, timer, start, timeGetTime()};
+    m_bWaiting = true;
+    g_lpWaitingPlay = this;
+    return;
+  }
+  StartGame(frame, start);
+}
+
+void cTestPlay::TellTheLastGameRuns(HWND owner) {
+  // The last game still runs (the watch collects it when it ends); the next would meet it.
+  g_StageEditor.m_bTestPlay = 0;
+  WriteReport("前のテストプレイのゲームがまだ終了していません");
+  ErrorBoxOwnerf(IsWindow(owner) ? owner : nullptr,
+                 "前のテストプレイのゲームがまだ終了していません！\n"
+                 "ゲームが終了してから、もう一度テストプレイを実行して下さい。");
+}
+
+void cTestPlay::StartGame(HWND frame, const sPlayStart& start) {
   std::string error;
   if (!m_Link.Start(frame, start, error)) {
-    release();
+    g_StageEditor.m_bTestPlay = 0;
     WriteReport("ゲームプログラムが呼び出せません！ %s", error.c_str());
     ErrorBoxOwnerf(frame, "ゲームプログラムが呼び出せません！");
   }
   if (m_lpAppActive) *m_lpAppActive = 0;
+}
+
+void cTestPlay::OnWaitTimer(HWND, UINT, UINT_PTR, DWORD) {
+  if (g_lpWaitingPlay) g_lpWaitingPlay->LookAtTheEndingGame();
+}
+
+void cTestPlay::LookAtTheEndingGame() {
+  if (!m_bWaiting) return;
+  const bool ended = !m_Link.Running();
+  if (!ended && timeGetTime() - m_Waiting.since < m_dwEndingGameMs) return;
+  // The wait is over before anything else can run (a box below serves the timer too).
+  const sWaitingStart waiting = m_Waiting;
+  m_bWaiting = false;
+  m_Waiting = sWaitingStart{};
+  g_lpWaitingPlay = nullptr;
+  KillTimer(waiting.frame, waiting.timer);
+  if (ended) return StartGame(waiting.frame, waiting.start);
+  TellTheLastGameRuns(waiting.owner);
 }
 
 void cTestPlay::OnCopyData(WPARAM, LPARAM data, HWND stageWindow) {

@@ -4,6 +4,11 @@
 // The game's notices reach the frame window as WM_COPYDATA through the private channel of
 // the play link; the frame hands them to OnCopyData. A game that ends without its final
 // notice ends the test play all the same, so the guard is always released.
+//
+// The game reports the end of its test play as its window closes and then still ends,
+// holding its single-instance lock: a test play asked for meanwhile waits beside the
+// editor's message loop (a timer of the frame window) and starts the game once the last
+// one has ended, or tells the person that the last one has not ended.
 #pragma once
 
 #include <functional>
@@ -17,7 +22,9 @@ class cTestPlay {
  public:
   // Runs a test play of the open stage, or of the whole game (the open stage is saved
   // first in both cases, by saveStage). Failures are shown in boxes over owner and release
-  // the guard; the game's notices go to frame.
+  // the guard; the game's notices go to frame. While the game of the last test play still
+  // ends, the stage is saved and the game starts later, once that one has ended; this
+  // returns at once. Asked again meanwhile, nothing more happens.
   void Start(HWND owner, HWND frame, const std::function<eSaveResult()>& saveStage, bool wholeGame);
   // The frame's WM_COPYDATA: dwData 0 (with its 4 bytes) ends the running test play: the
   // undo history is sized again for the stage, which empties it (the stage is not
@@ -34,10 +41,32 @@ class cTestPlay {
   // folder; empty: the defaults (the person's settings folder, the running program's).
   std::string m_strTrustFile;
   std::string m_strEditorFolder;
+  // How long the game of the last test play is waited for, in milliseconds.
+  DWORD m_dwEndingGameMs = 15000;
 
  private:
+  // A game to start once the game of the last test play has ended.
+  struct sWaitingStart {
+    HWND owner = nullptr;
+    HWND frame = nullptr;
+    UINT_PTR timer = 0;
+    sPlayStart start;
+    DWORD since = 0;
+  };
+  // Starts the game; a failure releases the guard and is told over frame.
+  void StartGame(HWND frame, const sPlayStart& start);
+  // The wait's timer: the waiting start runs once the last game has ended; at the end of
+  // the wait the person is told and the guard released.
+  static void OnWaitTimer(HWND hwnd, UINT message, UINT_PTR id, DWORD time);
+  void LookAtTheEndingGame();
+  // The last game has not ended: the person is told (over owner, when it is still a
+  // window) and the guard released.
+  void TellTheLastGameRuns(HWND owner);
+
   cPlayLink m_Link;
   DWORD m_dwLastStart = 0;
+  bool m_bWaiting = false;
+  sWaitingStart m_Waiting;
 };
 
 // The editor's one test play.

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <system_error>
 
 #include "platform/core/programfile.h"
 #include "platform/core/threads.h"
@@ -129,6 +130,18 @@ void ReleaseChildProcess(sChildProcess& child) {
   child = sChildProcess{};
 }
 
+void CollectWhenEnded(sChildProcess& child) {
+  if (ChildProcessEnded(child, nullptr)) return;
+  sChildProcess running = child;
+  child = sChildProcess{};
+  try {
+    std::thread([running]() mutable { WaitChildProcess(running); }).detach();
+  } catch (const std::system_error&) {
+    // No thread to wait with: the child is left to the system (a zombie until we end).
+    ReleaseChildProcess(running);
+  }
+}
+
 bool StartChildWithChannel(sChildStart start, const char* envName, sChildProcess& child, sChannelEnd& own,
                            std::string& error) {
   int childFd = -1;
@@ -152,7 +165,7 @@ bool cChildWatch::Start(sChildProcess child, sChannelEnd own, Handler handler) {
   m_nStopFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (m_nStopFd < 0) {
     ChannelClose(own);
-    ReleaseChildProcess(child);
+    CollectWhenEnded(child);
     return false;
   }
   m_nDropped = 0;
@@ -162,7 +175,7 @@ bool cChildWatch::Start(sChildProcess child, sChannelEnd own, Handler handler) {
     m_Thread = std::thread(&cChildWatch::Run, this, child, std::move(own), std::move(handler));
   } catch (const std::system_error&) {
     ChannelClose(own);
-    ReleaseChildProcess(child);
+    CollectWhenEnded(child);
     m_bRunning = false;
     close(m_nStopFd);
     m_nStopFd = -1;
@@ -273,7 +286,8 @@ void cChildWatch::Run(sChildProcess child, sChannelEnd own, Handler handler) {
     hand(CHANNEL_NOTICE_ENDED, std::vector<uint8_t>(CHANNEL_NOTICE_SIZE, 0));
   }
   ChannelClose(own);
-  ReleaseChildProcess(child);
+  // A child still running when the watch was stopped is collected when it ends.
+  CollectWhenEnded(child);
   m_bRunning = false;
   std::lock_guard<std::mutex> guard(m_Lock);
   m_bThreadDone = true;

@@ -53,6 +53,10 @@ bool ChildProcessEnded(sChildProcess& child, int* status);
 int WaitChildProcess(sChildProcess& child);
 // Forgets the child without collecting it (closes the process descriptor).
 void ReleaseChildProcess(sChildProcess& child);
+// Hands over a child that may still run: it is collected at once when it has ended, or
+// else by a thread of its own when it ends, so that it never stays behind as a zombie.
+// The child is forgotten here.
+void CollectWhenEnded(sChildProcess& child);
 
 // The game started for a test play with its end of a fresh private channel: the program
 // gets `--show 5` from its caller's argv, and the channel in its environment variable
@@ -67,7 +71,8 @@ bool StartChildWithChannel(sChildStart start, const char* envName, sChildProcess
 // nothing after it. A game that floods the channel is read a bounded amount at a time,
 // so Stop still returns at once. When the game ends (or closes its end
 // and then ends) without having sent it, the handler gets an ended notice of its own
-// (value 0), so a caller waiting for the end always gets it. The watch collects the child.
+// (value 0), so a caller waiting for the end always gets it. The watch collects the child,
+// also one it stopped watching (when that ends).
 class cChildWatch {
  public:
   using Handler = std::function<void(DWORD dwData, const std::vector<uint8_t>& data)>;
@@ -79,11 +84,12 @@ class cChildWatch {
 
   // Takes over the child and the channel end (both are closed by the watch); a watch
   // that runs is stopped first. False when no thread could be made (the child is then
-  // left running and the end closed).
+  // left running, to be collected when it ends, and the end closed).
   bool Start(sChildProcess child, sChannelEnd own, Handler handler);
-  // Ends the watch (the game, if it still runs, is left running). A handler that sends a
-  // window message to the calling thread is served while this waits, so Stop may be
-  // called from the thread that owns that window.
+  // Ends the watch (the game, if it still runs, is left running, and collected when it
+  // ends: see CollectWhenEnded). A handler that sends a window message to the calling
+  // thread is served while this waits, so Stop may be called from the thread that owns
+  // that window.
   void Stop();
   // Waits up to timeoutMs for the watch to end by itself: the child ended and its last
   // notice was handed over (a handler's send to the calling thread is served meanwhile,

@@ -3,9 +3,17 @@
 // (or the machine running) a child that never ends by itself.
 #pragma once
 
+#include <dirent.h>
 #include <signal.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 class ChildProcess {
  public:
@@ -31,3 +39,42 @@ class ChildProcess {
  private:
   pid_t m_pid;
 };
+
+// A process's state letter as /proc shows it ('Z': it ended and waits to be collected by
+// its parent), and its parent's id; false when there is no such process (never was, or
+// was collected).
+inline bool ProcessStateOf(pid_t pid, char& state, pid_t& parent) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+  std::stringstream text;
+  text << file.rdbuf();
+  const std::string stat = text.str();
+  // "pid (name) S ppid ...": the name may hold blanks and brackets; the last ')' ends it.
+  const size_t close = stat.rfind(')');
+  if (stat.empty() || close == std::string::npos || close + 4 > stat.size()) return false;
+  state = stat[close + 2];
+  parent = static_cast<pid_t>(std::strtol(stat.c_str() + close + 4, nullptr, 10));
+  return true;
+}
+
+// The processes whose parent is parent, each with its state letter.
+inline std::vector<std::pair<pid_t, char>> ChildProcessesOf(pid_t parent) {
+  std::vector<std::pair<pid_t, char>> children;
+  DIR* proc = opendir("/proc");
+  if (!proc) return children;
+  while (const dirent* e = readdir(proc)) {
+    const pid_t pid = static_cast<pid_t>(std::atoi(e->d_name));
+    char state = 0;
+    pid_t of = 0;
+    if (pid > 0 && ProcessStateOf(pid, state, of) && of == parent) children.emplace_back(pid, state);
+  }
+  closedir(proc);
+  return children;
+}
+
+// Whether a child of parent has ended without being collected.
+inline bool HasZombieChild(pid_t parent) {
+  for (const auto& [pid, state] : ChildProcessesOf(parent)) {
+    if (state == 'Z') return true;
+  }
+  return false;
+}

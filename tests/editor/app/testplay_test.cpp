@@ -4,6 +4,7 @@
 #include "editor/app/testplay.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include "platform/core/msgbox.h"
 #include "platform/ui/dialog.h"
 #include "runtime/wnd/dlg.h"
+#include "support/child_process.h"
 #include "support/scoped_echo.h"
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
@@ -203,6 +205,7 @@ class TestPlayTest : public ::testing::Test {
     EditorTestPlay().m_lpAppActive = nullptr;
     EditorTestPlay().m_strEditorFolder.clear();
     EditorTestPlay().m_strTrustFile.clear();
+    EditorTestPlay().m_dwEndingGameMs = 15000;
     g_StageEditor.m_bTestPlay = 0;
     DestroyWindow(window.m_Dlg.m_hParent);
     ClearRecordedMessageBoxes();
@@ -279,6 +282,58 @@ TEST_F(TestPlayTest, F5RightAfterTheEndWaitsForTheEndingGame) {
     ASSERT_TRUE(WaitForTheEnd()) << "the test play did not end with the game";
   }
   EXPECT_EQ(TempFolder::ReadText(lockFile), "taken\ntaken\ntaken\n");
+  EXPECT_TRUE(GetRecordedMessageBoxes().empty()) << testing::PrintToString(TestPlayBoxes());
+}
+
+// F5 while the last game said its test play ended but still runs: the editor goes on at
+// once (the press returns, another press changes nothing), and the game starts once the
+// last one ended; or, when that one does not end in time, the person is told, nothing
+// starts, and the last game is still collected when it ends. F5 then plays at once.
+TEST_F(TestPlayTest, F5WhileTheLastGameStillEndsWaitsBesideTheMessageLoop) {
+  fakeGameMode.Set("linger");
+  const std::string lockFile = settings.File("game.lock");
+  ScopedEnv lock("QM_FAKE_GAME_LOCK", lockFile.c_str());
+  const std::string until = settings.File("may-end");
+  ScopedEnv lingerUntil("QM_FAKE_GAME_LINGER_UNTIL", until.c_str());
+  const char* const notEnded = "前のテストプレイのゲームがまだ終了していません";
+  for (const bool endsInTime : {true, false}) {
+    SCOPED_TRACE(endsInTime ? "the last game ends in time" : "the last game does not end in time");
+    fs::remove(lockFile);
+    fs::remove(until);
+    ClearRecordedMessageBoxes();
+    // The editor's own wait, or one the game outlasts.
+    if (!endsInTime) EditorTestPlay().m_dwEndingGameMs = 200;
+    EXPECT_TRUE(commands.OnCommand(IDM_TESTPLAY_F5));
+    ASSERT_TRUE(WaitForTheEnd()) << "the first game did not end its test play";
+    ASSERT_EQ(TempFolder::ReadText(lockFile), "taken\n");
+
+    EXPECT_TRUE(commands.OnCommand(IDM_TESTPLAY_F5));
+    EXPECT_TRUE(EditorTestPlay().Running());
+    EXPECT_TRUE(commands.OnCommand(IDM_TESTPLAY_F5));
+    EXPECT_EQ(TempFolder::ReadText(lockFile), "taken\n") << "a game started beside the one still ending";
+    if (endsInTime) TempFolder::WriteBytes(until, {});
+    ASSERT_TRUE(WaitForTheEnd()) << "the waiting test play did not end";
+    if (!endsInTime) TempFolder::WriteBytes(until, {});
+    EXPECT_EQ(TempFolder::ReadText(lockFile), endsInTime ? "taken\ntaken\n" : "taken\n");
+    const auto texts = TestPlayBoxes();
+    if (endsInTime) {
+      EXPECT_TRUE(texts.empty()) << testing::PrintToString(texts);
+    } else {
+      ASSERT_EQ(texts.size(), 1u) << testing::PrintToString(texts);
+      EXPECT_NE(texts[0].find(notEnded), std::string::npos) << texts[0];
+    }
+    // Every game ended is collected by the editor.
+    EXPECT_TRUE(WaitUntil(kWaitDeadlineMs, [] {
+      MSG msg;
+      while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+      return ChildProcessesOf(getpid()).empty();
+    })) << "a game was not collected";
+  }
+  // With the last game gone, F5 plays at once.
+  ClearRecordedMessageBoxes();
+  EXPECT_TRUE(commands.OnCommand(IDM_TESTPLAY_F5));
+  ASSERT_TRUE(WaitForTheEnd());
+  EXPECT_EQ(TempFolder::ReadText(lockFile), "taken\ntaken\n");
   EXPECT_TRUE(GetRecordedMessageBoxes().empty()) << testing::PrintToString(TestPlayBoxes());
 }
 

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -18,8 +19,10 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "platform/core/threads.h"
 #include "support/child_process.h"
 #include "support/temp_folder.h"
 #include "support/wait_until.h"
@@ -157,7 +160,7 @@ struct Received {
   }
 };
 
-bool StartFake(cChildWatch& watch, Received& received, std::vector<std::string> args, int* pid = nullptr) {
+bool StartFake(cChildWatch& watch, cChildWatch::Handler handler, std::vector<std::string> args, int* pid = nullptr) {
   sChildStart start;
   start.argv = {QM_FAKE_GAME};
   start.argv.insert(start.argv.end(), args.begin(), args.end());
@@ -169,7 +172,10 @@ bool StartFake(cChildWatch& watch, Received& received, std::vector<std::string> 
     return false;
   }
   if (pid) *pid = child.pid;
-  return watch.Start(child, own, received.Handler());
+  return watch.Start(child, own, std::move(handler));
+}
+bool StartFake(cChildWatch& watch, Received& received, std::vector<std::string> args, int* pid = nullptr) {
+  return StartFake(watch, received.Handler(), std::move(args), pid);
 }
 
 // The editor hears one "started" and one "ended", whatever else the game sends.
@@ -252,21 +258,102 @@ TEST(ChildWatch, AGameThatFloodsTheChannelIsHeardOnceAndStopsAtOnce) {
   EXPECT_EQ(received.notices, (std::vector<std::pair<DWORD, int32_t>>{{CHANNEL_NOTICE_STARTED, 1}}));
 }
 
+// Whether the process is gone: it ended and was collected. A child left uncollected is
+// ended and collected here, so that a failed test leaves nothing behind.
+bool Collected(int pid) {
+  const bool gone = WaitUntil(kWaitDeadlineMs, [pid] {
+    char state = 0;
+    pid_t parent = 0;
+    return !ProcessStateOf(pid, state, parent) || parent != getpid();
+  });
+  if (!gone) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  return gone;
+}
+
 // Stopping the watch leaves the game running and hands nothing over; the game sees its
-// channel closed.
-TEST(ChildWatch, StopLeavesTheGameRunning) {
+// channel closed, ends, and is collected: it does not stay behind as a zombie.
+TEST(ChildWatch, StopLeavesTheGameRunningAndCollectsItWhenItEnds) {
   cChildWatch watch;
   Received received;
   int pid = -1;
   ASSERT_TRUE(StartFake(watch, received, {"wait"}, &pid));
-  ChildProcess guard(pid);
   EXPECT_TRUE(watch.Running());
   watch.Stop();
   EXPECT_FALSE(watch.Running());
   EXPECT_TRUE(received.notices.empty());
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);  // it ends by itself once its channel closed
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(Collected(pid)) << "the game stayed a zombie";
+}
+
+// WaitForEnd: true at once with nothing watched, and once the game ended and its end was
+// handed over; false at its deadline for a game that does not end, and the watch goes on
+// (the game's end is still heard and the game collected).
+TEST(ChildWatch, WaitForEndTellsWhetherTheGameEnded) {
+  cChildWatch watch;
+  EXPECT_TRUE(watch.WaitForEnd(0));
+  EXPECT_TRUE(watch.WaitForEnd(INFINITE));  // at once: nothing is watched
+
+  Received exits;
+  ASSERT_TRUE(StartFake(watch, exits, {"exit", "3"}));
+  EXPECT_TRUE(watch.WaitForEnd(ScaledMs(kWaitDeadlineMs)));
+  EXPECT_FALSE(watch.Running());
+  EXPECT_EQ(exits.notices, (std::vector<std::pair<DWORD, int32_t>>{{0, 0}}));
+  EXPECT_TRUE(WIFEXITED(watch.ExitStatus()) && WEXITSTATUS(watch.ExitStatus()) == 3) << watch.ExitStatus();
+  EXPECT_TRUE(watch.WaitForEnd(INFINITE));
+
+  Received lasts;
+  int pid = -1;
+  ASSERT_TRUE(StartFake(watch, lasts, {"wait"}, &pid));
+  EXPECT_FALSE(watch.WaitForEnd(20));
+  EXPECT_TRUE(watch.Running());
+  char state = 0;
+  pid_t parent = 0;
+  EXPECT_TRUE(ProcessStateOf(pid, state, parent) && state != 'Z') << state;
+  kill(pid, SIGKILL);
+  EXPECT_TRUE(watch.WaitForEnd(ScaledMs(kWaitDeadlineMs)));
+  EXPECT_EQ(lasts.notices, (std::vector<std::pair<DWORD, int32_t>>{{0, 0}}));
+  EXPECT_TRUE(WIFSIGNALED(watch.ExitStatus()) && WTERMSIG(watch.ExitStatus()) == SIGKILL) << watch.ExitStatus();
+  EXPECT_TRUE(Collected(pid));
+}
+
+// A handler inside a send to the thread that stops the watch, or waits for its end: Stop
+// and WaitForEnd serve the send and return (a hang fails through the runner's timeout).
+TEST(ChildWatch, StopAndWaitForEndServeAHandlersSendToTheirThread) {
+  EnsureMessageQueue();
+  const DWORD self = GetCurrentThreadId();
+  for (const bool stop : {true, false}) {
+    SCOPED_TRACE(stop ? "Stop" : "WaitForEnd");
+    cChildWatch watch;
+    std::atomic<bool> sending{false};
+    std::mutex lock;
+    std::vector<DWORD> handed;
+    int pid = -1;
+    const auto handler = [&](DWORD dwData, const std::vector<uint8_t>&) {
+      sending = true;
+      LRESULT answer = 0;
+      SendMessageToThread(self, nullptr, 0x0400, dwData, 0, &answer);
+      std::lock_guard<std::mutex> guard(lock);
+      handed.push_back(dwData);
+    };
+    ASSERT_TRUE(StartFake(watch, handler, {"notices"}, &pid));
+    // Nothing serves the send meanwhile.
+    ASSERT_TRUE(WaitUntil(kWaitDeadlineMs, [&] { return sending.load(); })) << "no notice was handed over";
+    if (stop) {
+      watch.Stop();
+    } else {
+      EXPECT_TRUE(watch.WaitForEnd(ScaledMs(kWaitDeadlineMs)));
+    }
+    EXPECT_FALSE(watch.Running());
+    std::lock_guard<std::mutex> guard(lock);
+    ASSERT_FALSE(handed.empty());
+    EXPECT_EQ(handed.front(), CHANNEL_NOTICE_STARTED);
+    if (!stop) {
+      EXPECT_EQ(handed, (std::vector<DWORD>{CHANNEL_NOTICE_STARTED, CHANNEL_NOTICE_ENDED}));
+    }
+    EXPECT_TRUE(Collected(pid));
+  }
 }
 
 TEST(ChannelNoticeReader, FramesArrivingInPiecesAndBrokenStreams) {

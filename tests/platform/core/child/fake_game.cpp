@@ -14,7 +14,9 @@
 //   linger      as the game holds its single-instance lock: locks the file that
 //               QM_FAKE_GAME_LOCK names (flock) and adds "taken" to it, sends started and
 //               ended, and ends once another copy met the lock (and added "held" to the
-//               file instead, ending without a notice) or after two seconds
+//               file instead, ending without a notice) or after two seconds; with
+//               QM_FAKE_GAME_LINGER_UNTIL naming a file, once that file exists instead
+//               of after two seconds (or after two minutes)
 // Any other argument there (a stage file, or none for the whole game) takes the mode from
 // the environment variable QM_FAKE_GAME_MODE, when it is set. With QM_FAKE_GAME_RECORD set
 // to a file, what "report" writes is added to that file first, whatever the mode.
@@ -83,7 +85,10 @@ int Linger(const sChannelEnd& end) {
   if (!taken) return 0;
   ChannelSendNotice(end, CHANNEL_NOTICE_STARTED, 1);
   ChannelSendNotice(end, CHANNEL_NOTICE_ENDED, 1);
-  for (int i = 0; i < 200; ++i) {
+  const char* until = std::getenv("QM_FAKE_GAME_LINGER_UNTIL");
+  const bool toFile = until && *until;
+  for (int i = 0; i < (toFile ? 12000 : 200); ++i) {
+    if (toFile && access(until, F_OK) == 0) break;
     char text[256] = {};
     if (pread(fd, text, sizeof text - 1, 0) > 0 && std::strstr(text, "held")) break;
     usleep(10000);
