@@ -44,10 +44,6 @@ class cPlayLink {
   bool Start(HWND window, const sPlayStart& start, std::string& error);
   // Stops watching (the game, if it still runs, goes on). Call it from the window's thread.
   void Stop() { m_Watch.Stop(); }
-  // Waits up to timeoutMs for the watched game to end (its notices still reach the
-  // window); true once it has ended or when none was started. Call it from the window's
-  // thread.
-  bool WaitForGameEnd(DWORD timeoutMs) { return m_Watch.WaitForEnd(timeoutMs); }
   // True while the game runs or its last notice is on its way to the window.
   bool Running() const { return m_Watch.Running(); }
   // Frames dropped by the watch (a wrong token, size or kind).
