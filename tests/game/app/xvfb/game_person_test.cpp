@@ -1114,6 +1114,27 @@ TEST_F(GameClosedAtAStageEnd, TheRankingNameDialogOfTheTally) {
   }
 }
 
+// A ranking that cannot be saved (its file read-only, the permissions binding the game):
+// F3 with the options' name enters it, and the game thread tells the failure in a box;
+// the close box or SIGTERM over that box ends the game, the ranking view that follows it
+// included.
+TEST_F(GameClosedAtAStageEnd, TheBoxThatTheRankingWasNotSaved) {
+  SetRankingMode(1);
+  cRanking kept;
+  kept.SetDefault();
+  ASSERT_EQ(InFolder(project_, [&] { return SaveRanking(kept, PLAYKIND_FREE, "quick."); }), 1);
+  std::filesystem::permissions(RankingFile(), std::filesystem::perms::owner_read);
+  launcher_ = unwritable::Launcher();
+  const std::string caption = "\xE3\x82\xA8\xE3\x83\xA9\xE3\x83\xBC";  // エラー
+  for (int signal : {0, SIGTERM}) {
+    SCOPED_TRACE(signal ? "signal " + std::to_string(signal) : std::string("the close box"));
+    ASSERT_TRUE(PlayToTheFlag(
+        XK_F3, [&] { return xwin::FindShown(display_, DefaultRootWindow(display_), caption) != 0; },
+        "the box that the ranking was not saved"));
+    CloseAndExpectTheEnd(signal);
+  }
+}
+
 // With the options' name F3 enters it at once and shows the ranking view, which waits for
 // the decide key; the close box or SIGTERM while it shows ends the game. F1 on the tally
 // offers the replay for saving; the close box or SIGHUP over that dialog ends the game
