@@ -1040,7 +1040,9 @@ class GameClosedAtAStageEnd : public GameClosedOverADialog {
   // Starts the game, chooses free play and the stage, and walks the hero into the flag;
   // then, on the tally, presses `key` until `reached` holds. False (with a failure) when
   // it did not.
-  bool PlayToTheFlag(KeySym key, const std::function<bool()>& reached, const char* what) {
+  // Without a manual ranking entry the tally shows no help: the key is then pressed, Right
+  // still held, from the stage's start.
+  bool PlayToTheFlag(KeySym key, const std::function<bool()>& reached, const char* what, bool manualEntry = true) {
     if (!OpenDialog(kStageFile)) return false;
     const Window root = DefaultRootWindow(display_);
     xtest::Focus(display_, xwin::FindShown(display_, root, Caption(kStageFile)));
@@ -1059,14 +1061,16 @@ class GameClosedAtAStageEnd : public GameClosedOverADialog {
     // Right held until the tally shows its help for the ranking entry.
     xtest::Focus(display_, window_);
     xtest::Key(display_, XK_Right, true);
-    const bool tally = xtest::WaitForShot(display_, shot, 60000, [&](const xtest::Shot& s) { return ShowsHelp(s); });
-    xtest::Key(display_, XK_Right, false);
+    const bool tally =
+        !manualEntry || xtest::WaitForShot(display_, shot, 60000, [&](const xtest::Shot& s) { return ShowsHelp(s); });
+    if (manualEntry) xtest::Key(display_, XK_Right, false);
     if (!tally) {
       SaveShot(shot, "stage-end-no-tally.bmp");
       ADD_FAILURE() << "walking into the flag showed no tally\n" << ReadFile(errors_);
       return false;
     }
-    const bool done = xtest::PressUntil(display_, key, shot, 30000, [&](const xtest::Shot&) { return reached(); });
+    const bool done = xtest::PressUntil(display_, key, shot, 60000, [&](const xtest::Shot&) { return reached(); });
+    if (!manualEntry) xtest::Key(display_, XK_Right, false);
     SaveShot(shot, std::string("stage-end-") + what + ".bmp");
     if (!done) ADD_FAILURE() << what << " did not come on the tally\n" << ReadFile(errors_);
     return done;
@@ -1103,14 +1107,21 @@ class GameClosedAtAStageEnd : public GameClosedOverADialog {
 };
 
 // F3 on the tally opens the ranking name dialog; the window manager's close, SIGTERM and
-// SIGHUP over it each end the game.
+// SIGHUP over it each end the game. With the entry at the tally's end the decide key (Z)
+// there opens it; SIGTERM over it ends the game too.
 TEST_F(GameClosedAtAStageEnd, TheRankingNameDialogOfTheTally) {
-  SetRankingMode(0);
-  for (int signal : {0, SIGTERM, SIGHUP}) {
-    SCOPED_TRACE(signal ? "signal " + std::to_string(signal) : std::string("the close box"));
+  struct sRow {
+    int mode;  // of the ranking entry
+    KeySym key;
+    int signal;  // 0: the close box
+  };
+  for (const sRow& row : {sRow{0, XK_F3, 0}, sRow{0, XK_F3, SIGTERM}, sRow{0, XK_F3, SIGHUP}, sRow{2, XK_z, SIGTERM}}) {
+    SCOPED_TRACE("ranking entry " + std::to_string(row.mode) + ", " +
+                 (row.signal ? "signal " + std::to_string(row.signal) : std::string("the close box")));
+    SetRankingMode(row.mode);
     ASSERT_TRUE(PlayToTheFlag(
-        XK_F3, [&] { return Shown(kRankName); }, "the ranking name dialog"));
-    CloseAndExpectTheEnd(signal);
+        row.key, [&] { return Shown(kRankName); }, "the ranking name dialog", row.mode == 0));
+    CloseAndExpectTheEnd(row.signal);
   }
 }
 
