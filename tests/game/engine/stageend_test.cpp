@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "data/global/globals.h"
 #include "flow_fixture.h"
@@ -293,8 +295,9 @@ TEST_F(StageEndTest, TheRankingNameIsEnteredOnceAndTheViewWaitsForTheDecideKey) 
 // The game closed over its ranking name dialog, or while the ranking view shows: the
 // main window answers the dialog as cancelled and ends the game thread with a quit, and
 // waits for it. The view does not start, or ends at the quit, whatever it was showing;
-// the entry made stays, and the quit is left for the game thread's own loop. (The decide
-// key at the view's 300th pass bounds a view that would not end.)
+// the entry made stays, and the quit is left for the game thread's own loop. (The view's
+// passes are paced a millisecond apart, and the decide key at its 2000th bounds a view
+// that would not end.)
 TEST_F(StageEndTest, AQuitForTheGameThreadEndsTheRankingView) {
   struct CloseBridge : EndBridge {
     DWORD game = GetCurrentThreadId();
@@ -306,6 +309,7 @@ TEST_F(StageEndTest, AQuitForTheGameThreadEndsTheRankingView) {
       EndBridge::PollInput(record);
       if (nPolls == nQuitAtPoll) PostThreadMessageA(game, WM_QUIT, 0, 0);
     }
+    void WaitFrame() override { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
   };
   TempFolder dir;
   g_nPlayKind = PLAYKIND_FREE;
@@ -315,7 +319,7 @@ TEST_F(StageEndTest, AQuitForTheGameThreadEndsTheRankingView) {
   for (int quitAt : {0, 3}) {
     SCOPED_TRACE(quitAt == 0 ? "a quit as the name dialog ends" : "a quit while the view shows");
     CloseBridge bridge;
-    bridge.nDecidePass = 300;
+    bridge.nDecidePass = 2000;
     bridge.nQuitAtPoll = quitAt;
     SetPlayServices(&bridge);
     g_Ranking.SetDefault();
@@ -331,7 +335,7 @@ TEST_F(StageEndTest, AQuitForTheGameThreadEndsTheRankingView) {
     if (quitAt == 0) {
       EXPECT_EQ(bridge.nPolls, 0) << "the ranking view started after the quit";
     } else {
-      EXPECT_LT(bridge.nPolls, 300) << "the ranking view went on after the quit";
+      EXPECT_LT(bridge.nPolls, 2000) << "the ranking view went on after the quit";
     }
     EXPECT_EQ(thRankingView.m_hThread, nullptr);
     EXPECT_EQ(g_Ranking.m_vTable[0].m_vEntry[0].m_strName.Std(), "QMR");
