@@ -59,20 +59,46 @@ int CountTablesOn() {
   return n;
 }
 
+// Waits until the loop's thread has ended, or until a quit comes for the waiting thread:
+// the main window's close ends the game thread that way, and waits for it, whatever the
+// loop is doing. The loop is then ended too (its own quit), the scene marked as quitting
+// so that no other wait starts, and the quit posted again for the caller's own loop.
+void WaitForLoop(cThread& thread, cScenePlay& scene) {
+  while (thread.m_hThread && WaitForSingleObject(thread.m_hThread, 1) == WAIT_TIMEOUT) {
+    MSG msg;
+    // Only a quit is taken (sent messages are served meanwhile); the rest stays queued.
+    if (!PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) continue;
+    WriteEC("a modal loop ends with the program");
+    scene.m_bQuit = 1;
+    thread.Exit();
+    PostQuitMessage(static_cast<int>(msg.wParam));
+    return;
+  }
+  thread.Wait();
+}
+
 // Starts proc on the thread object and waits for it. WM_APP is posted once the loop has
 // a queue, so that a later WM_QUIT cannot be lost; a loop that refused to start never
-// makes a message call, and the wait for its queue ends when it has ended.
+// makes a message call, and the wait for its queue ends when it has ended. While the
+// program closes no loop starts: nothing would end it.
 void RunOnThread(cThread& thread, unsigned (*proc)(void*), cScenePlay& scene, bool announce) {
+  if (SceneQuitting(scene)) return;
   scene.m_bInModalWait = 1;
   if (thread.Begin(proc, &scene)) {
     if (announce && thread.WaitForQueue()) PostThreadMessageA(thread.m_dwThreadId, WM_APP, 0, 0);
-    thread.Wait();
+    WaitForLoop(thread, scene);
   } else {
     WriteReport("the pause thread could not start\n");
   }
   scene.m_bInModalWait = 0;
 }
 }  // namespace
+
+bool SceneQuitting(cScenePlay& scene) {
+  MSG msg;
+  if (!scene.m_bQuit.load() && PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) scene.m_bQuit = 1;
+  return scene.m_bQuit.load() != 0;
+}
 
 unsigned PauseLoop(void* arg) {
   cScenePlay& scene = *static_cast<cScenePlay*>(arg);

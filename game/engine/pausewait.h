@@ -38,8 +38,13 @@ unsigned PauseLoop(void* scene);
 // The ranking view after a ranking entry, as a thread procedure taking the play scene.
 unsigned RankingViewLoop(void* scene);
 
+// True when the scene is quitting, or when a quit waits for the calling thread (the main
+// window's close ends the game thread with one): the scene is then marked as quitting,
+// and the quit stays for the caller's own loop.
+bool SceneQuitting(cScenePlay& scene);
 // Runs the scene's m_PauseWait on the pause thread and returns when it has ended. The
 // game thread touches nothing while the loop runs.
 void RunPauseWait(cScenePlay& scene);
-// Runs the ranking view on its thread and returns when the player has closed it.
+// Runs the ranking view on its thread and returns when the player has closed it. Both
+// return at once while the program closes, and end their loop when it begins to.
 void RunRankingView(cScenePlay& scene);

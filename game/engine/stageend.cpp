@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "data/global/globals.h"
+#include "game/engine/pausewait.h"
 #include "game/engine/sceneplay.h"
 #include "game/state/gamemode.h"
 #include "game/state/globals.h"
@@ -102,11 +103,12 @@ void cScenePlay::TallyStageClear() {
     m_PauseWait.Set(PAUSEWAIT_ONEUP, 0, 30, 0);
     RunModalWait();
     RemoveMessage(&icon);
+    // The game in the background is waited for, unless the program closes meanwhile.
+    while (!DeviceHost().IsAppActive() && !SceneQuitting(*this)) Sleep(1);
     if (m_bQuit.load()) {
       program.RequestClose();
       return;
     }
-    while (!DeviceHost().IsAppActive() && !m_bQuit.load()) Sleep(1);
   }
 }
 

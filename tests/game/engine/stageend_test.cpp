@@ -3,7 +3,10 @@
 // entry, and a whole attempt played headless: death, the retry menu, the stage clear.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "data/global/globals.h"
 #include "flow_fixture.h"
@@ -12,6 +15,7 @@
 #include "game/state/gamemode.h"
 #include "game/state/globals.h"
 #include "game/state/ranking.h"
+#include "platform/core/threads.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -286,6 +290,108 @@ TEST_F(StageEndTest, TheRankingNameIsEnteredOnceAndTheViewWaitsForTheDecideKey) 
   EXPECT_EQ(m_End.vErrors.size(), 1u);  // no ranking folder here: the save failure is shown
   Scene().EnterRankingName();           // once per result
   EXPECT_EQ(m_End.Count(16), 1);
+}
+
+// The game closed over its ranking name dialog, or while the ranking view shows: the
+// main window answers the dialog as cancelled and ends the game thread with a quit, and
+// waits for it. The view does not start, or ends at the quit, whatever it was showing;
+// the entry made stays, and the quit is left for the game thread's own loop. (The view's
+// passes are paced a millisecond apart, and the decide key at its 2000th bounds a view
+// that would not end.)
+TEST_F(StageEndTest, AQuitForTheGameThreadEndsTheRankingView) {
+  struct CloseBridge : EndBridge {
+    DWORD game = GetCurrentThreadId();
+    int nQuitAtPoll = 0;  // 0: as the name dialog is answered
+    void EnterRankingName(cStr& /*name*/) override {
+      if (nQuitAtPoll == 0) PostThreadMessageA(game, WM_QUIT, 0, 0);
+    }
+    void PollInput(cInputState& record) override {
+      EndBridge::PollInput(record);
+      if (nPolls == nQuitAtPoll) PostThreadMessageA(game, WM_QUIT, 0, 0);
+    }
+    void WaitFrame() override { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
+  };
+  TempFolder dir;
+  g_nPlayKind = PLAYKIND_FREE;
+  g_SystemData.m_vRanking.At(PLAYKIND_FREE).m_bOn = 1;
+  g_PlayerOption.m_nRankingMode = 0;  // the name asked for in the dialog
+  g_SaveData.m_strStageKey = "r.";
+  for (int quitAt : {0, 3}) {
+    SCOPED_TRACE(quitAt == 0 ? "a quit as the name dialog ends" : "a quit while the view shows");
+    CloseBridge bridge;
+    bridge.nDecidePass = 2000;
+    bridge.nQuitAtPoll = quitAt;
+    SetPlayServices(&bridge);
+    g_Ranking.SetDefault();
+    g_SaveData.m_strPlayerName = "QMR";
+    Scene().m_bQuit = 0;
+    Scene().m_bRankIn = 1;
+    Scene().m_bRankEntered = 0;
+    Scene().m_RankPos.assign(5, -1);
+    Scene().m_RankPos[0] = 0;
+    Scene().m_RankValue[0] = 900;
+    Scene().EnterRankingName();
+    // The view takes its own quit at its next pass: a few more may come before it.
+    if (quitAt == 0) {
+      EXPECT_EQ(bridge.nPolls, 0) << "the ranking view started after the quit";
+    } else {
+      EXPECT_LT(bridge.nPolls, 2000) << "the ranking view went on after the quit";
+    }
+    EXPECT_EQ(thRankingView.m_hThread, nullptr);
+    EXPECT_EQ(g_Ranking.m_vTable[0].m_vEntry[0].m_strName.Std(), "QMR");
+    EXPECT_EQ(Scene().m_bRankEntered, 1);
+    EXPECT_EQ(Scene().m_bQuit.load(), 1) << "the scene does not know that the program closes";
+    MSG msg;
+    EXPECT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the game thread's quit was taken";
+  }
+}
+
+// The same for the extra lives' notices at the tally, and for the tally's wait for the
+// game to come back when its window went to the background after a notice: a quit for
+// the game thread ends them, and the tally asks the program to close. (The window comes
+// back after 500 looks at it: the bound of a wait that would not end.)
+TEST_F(StageEndTest, AQuitForTheGameThreadEndsTheExtraLivesTally) {
+  struct AwayBridge : EndBridge {
+    DWORD game = GetCurrentThreadId();
+    int nQuitAtPresent = 0;  // 0: as the notice's wait ends and the window goes
+    std::atomic<bool> away{false};
+    std::atomic<int> nAwayLooks{0};
+    int Present() override {
+      EndBridge::Present();
+      if (nPresents == nQuitAtPresent) PostThreadMessageA(game, WM_QUIT, 0, 0);
+      return 1;
+    }
+    bool IsAppActive() override {
+      // The notice's wait looks once more before it ends, on its own thread.
+      if (GetCurrentThreadId() != game && nQuitAtPresent == 0 && nPresents == 30 && !away.exchange(true)) {
+        PostThreadMessageA(game, WM_QUIT, 0, 0);
+        return true;
+      }
+      if (away.load() && ++nAwayLooks >= 500) away = false;
+      return !away.load();
+    }
+  };
+  g_SystemData.m_bClear1Up = 1;
+  g_SystemData.m_nScorePer1Up = 100;
+  for (int quitAt : {0, 10}) {
+    SCOPED_TRACE(quitAt == 0 ? "a quit while the window is away after a notice" : "a quit during a notice");
+    AwayBridge bridge;
+    bridge.nQuitAtPresent = quitAt;
+    SetPlayServices(&bridge);
+    Scene().m_bQuit = 0;
+    g_SaveData.m_nScore = 0;
+    g_SaveData.m_nStagePoints = 300;  // three notices
+    g_SaveData.m_nLives = 3;
+    Scene().TallyStageClear();
+    EXPECT_LT(bridge.nAwayLooks.load(), 500) << "the tally waited for the window after the quit";
+    // A notice's wait may end by itself before the quit is seen: the next one does not start.
+    EXPECT_LE(bridge.Count(15), 2) << "notices went on after the quit";
+    EXPECT_EQ(bridge.nCloseRequests, 1);
+    EXPECT_EQ(thPause.m_hThread, nullptr);
+    MSG msg;
+    EXPECT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the game thread's quit was taken";
+  }
+  g_SystemData.m_bClear1Up = 0;
 }
 
 // A story attempt on a stage with a time limit of one second: the player runs out of

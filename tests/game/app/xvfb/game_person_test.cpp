@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -20,10 +23,12 @@
 #include <vector>
 
 #include "data/paths/paths.h"
+#include "data/stage/stage.h"
 #include "data/system/systemdata.h"
 #include "game/app/winmain.h"
 #include "game/state/gamemode.h"
 #include "game/state/playerfiles.h"
+#include "game/state/ranking.h"
 #include "platform/core/text.h"
 #include "support/temp_folder.h"
 #include "support/unwritable.h"
@@ -966,6 +971,206 @@ TEST_F(GameClosedOverADialog, TheRankingNameIsEnteredFromTheOptions) {
       << ReadFile(errors_);
   xwin::CloseBox(display_, window_);
   ExpectExit(0, 20000, "on its close box");
+}
+
+}  // namespace
+
+namespace {
+
+// The end of a stage played to its flag in free play, as a person gets there: the title's
+// free play, the stage chosen by its name in the file dialog, the hero walked into the
+// flag. Closing the game on the tally's ranking name dialog, on its replay save dialog or
+// while its ranking view shows ends the game as at any other end, within a bound: exit
+// code 0. (The game thread waits for the ranking view's own thread there, which must end
+// with the game even when the close came before it started.)
+class GameClosedAtAStageEnd : public GameClosedOverADialog {
+ protected:
+  void SetUp() override {
+    GameClosedOverADialog::SetUp();
+    if (HasFatalFailure() || IsSkipped()) return;
+    // The forest, its hero placed two steps before the flag in its last column.
+    const bool written = InFolder(project_, [] {
+      cStage stage;
+      if (stage.Load("data\\stg4\\Forest.stg4_691") != 1) return false;
+      int x = -1, y = -1;
+      stage.FindPlayer(&x, &y);
+      if (x < 0) return false;
+      const cEdChara hero(std::as_const(stage.m_vChara)[static_cast<size_t>(stage.CellIndex(x, y))]);
+      stage.SetCharaCellXY(stage.m_nWidth - 3, y, hero);
+      return stage.Save(kStage) == 1;
+    });
+    ASSERT_TRUE(written) << "the stage could not be prepared";
+  }
+
+  // The ranking entry of the player's options: 0 asks for the name in the dialog, 1 takes
+  // the name kept in the options.
+  void SetRankingMode(int mode) {
+    cPlayerOption option;
+    const bool saved = InFolder(project_, [&] {
+      LoadPlayerOption(option, g_szOptionFile);
+      option.m_nRankingMode = mode;
+      option.m_strRankingName = "QMR";
+      return option.Save(g_szOptionFile) == 1;
+    });
+    ASSERT_TRUE(saved) << "the player's options could not be written";
+  }
+
+  // Where the stage's free-play ranking is written.
+  std::filesystem::path RankingFile() {
+    char path[MAX_PATH] = {};
+    MakeRankingPath(path, PLAYKIND_FREE, "quick.");
+    std::string relative = path;
+    std::replace(relative.begin(), relative.end(), '\\', '/');
+    return project_ / relative;
+  }
+
+  // Types into the window that has the keyboard: small letters, digits, '.' and '_'.
+  void Type(const std::string& text) {
+    for (const char c : text) {
+      const KeySym key = c == '_'                                      ? XK_minus
+                         : c == '.'                                    ? XK_period
+                         : std::isdigit(static_cast<unsigned char>(c)) ? XK_0 + (c - '0')
+                                                                       : XK_a + (c - 'a');
+      if (c == '_') xtest::Key(display_, XK_Shift_L, true);
+      xtest::Tap(display_, key, 30);
+      if (c == '_') xtest::Key(display_, XK_Shift_L, false);
+    }
+  }
+
+  // Starts the game, chooses free play and the stage, and walks the hero into the flag;
+  // then, on the tally, presses `key` until `reached` holds. False (with a failure) when
+  // it did not.
+  // Without a manual ranking entry the tally shows no help: the key is then pressed, Right
+  // still held, from the stage's start.
+  bool PlayToTheFlag(KeySym key, const std::function<bool()>& reached, const char* what, bool manualEntry = true) {
+    if (!OpenDialog(kStageFile)) return false;
+    const Window root = DefaultRootWindow(display_);
+    xtest::Focus(display_, xwin::FindShown(display_, root, Caption(kStageFile)));
+    Type("quick.stg4_691");
+    xtest::Tap(display_, XK_Return);
+    xtest::Shot shot;
+    const bool playing = xtest::WaitForShot(display_, shot, 30000, [&](const xtest::Shot& s) {
+      return xwin::FindShown(display_, root, Caption(kStageFile)) == 0 && ShowsStatusBar(s, wx_, wy_) &&
+             Hero(s, wx_, wy_).count > 0;
+    });
+    if (!playing) {
+      SaveShot(shot, "stage-end-not-started.bmp");
+      ADD_FAILURE() << "the stage chosen by its name did not start\n" << ReadFile(errors_);
+      return false;
+    }
+    // Right held until the tally shows its help for the ranking entry.
+    xtest::Focus(display_, window_);
+    xtest::Key(display_, XK_Right, true);
+    const bool tally =
+        !manualEntry || xtest::WaitForShot(display_, shot, 60000, [&](const xtest::Shot& s) { return ShowsHelp(s); });
+    if (manualEntry) xtest::Key(display_, XK_Right, false);
+    if (!tally) {
+      SaveShot(shot, "stage-end-no-tally.bmp");
+      ADD_FAILURE() << "walking into the flag showed no tally\n" << ReadFile(errors_);
+      return false;
+    }
+    const bool done = xtest::PressUntil(display_, key, shot, 60000, [&](const xtest::Shot&) { return reached(); });
+    if (!manualEntry) xtest::Key(display_, XK_Right, false);
+    SaveShot(shot, std::string("stage-end-") + what + ".bmp");
+    if (!done) ADD_FAILURE() << what << " did not come on the tally\n" << ReadFile(errors_);
+    return done;
+  }
+
+  // The tally's help line "F3キーでランキングへ登録": white letters along the frame's
+  // bottom, where a stage shows its ground.
+  bool ShowsHelp(const xtest::Shot& s) const {
+    int white = 0;
+    for (int y = 448; y < 476; ++y) {
+      for (int x = 200; x < 440; ++x) {
+        const std::uint32_t c = s.At(wx_ + x, wy_ + y);
+        white += (c >> 16) > 230 && ((c >> 8) & 0xFF) > 230 && (c & 0xFF) > 230;
+      }
+    }
+    return white > 200;
+  }
+
+  bool Shown(eDialog dialog) { return xwin::FindShown(display_, DefaultRootWindow(display_), Caption(dialog)) != 0; }
+
+  // Closes the game as the case says and expects it to end with exit code 0.
+  void CloseAndExpectTheEnd(int signal) {
+    if (signal) {
+      kill(game_, signal);
+    } else {
+      xwin::CloseBox(display_, window_);
+    }
+    ExpectExit(0, 20000, signal ? "on the signal" : "on its close box");
+    if (game_ > 0) xvfb::Stop(game_);
+    game_ = -1;
+  }
+
+  static constexpr const char* kStage = "data\\stg4\\quick.stg4_691";
+};
+
+// F3 on the tally opens the ranking name dialog; the window manager's close, SIGTERM and
+// SIGHUP over it each end the game. With the entry at the tally's end the decide key (Z)
+// there opens it; SIGTERM over it ends the game too.
+TEST_F(GameClosedAtAStageEnd, TheRankingNameDialogOfTheTally) {
+  struct sRow {
+    int mode;  // of the ranking entry
+    KeySym key;
+    int signal;  // 0: the close box
+  };
+  for (const sRow& row : {sRow{0, XK_F3, 0}, sRow{0, XK_F3, SIGTERM}, sRow{0, XK_F3, SIGHUP}, sRow{2, XK_z, SIGTERM}}) {
+    SCOPED_TRACE("ranking entry " + std::to_string(row.mode) + ", " +
+                 (row.signal ? "signal " + std::to_string(row.signal) : std::string("the close box")));
+    SetRankingMode(row.mode);
+    ASSERT_TRUE(PlayToTheFlag(
+        row.key, [&] { return Shown(kRankName); }, "the ranking name dialog", row.mode == 0));
+    CloseAndExpectTheEnd(row.signal);
+  }
+}
+
+// A ranking that cannot be saved (its file read-only, the permissions binding the game):
+// F3 with the options' name enters it, and the game thread tells the failure in a box;
+// the close box or SIGTERM over that box ends the game, the ranking view that follows it
+// included.
+TEST_F(GameClosedAtAStageEnd, TheBoxThatTheRankingWasNotSaved) {
+  SetRankingMode(1);
+  cRanking kept;
+  kept.SetDefault();
+  ASSERT_EQ(InFolder(project_, [&] { return SaveRanking(kept, PLAYKIND_FREE, "quick."); }), 1);
+  std::filesystem::permissions(RankingFile(), std::filesystem::perms::owner_read);
+  launcher_ = unwritable::Launcher();
+  const std::string caption = "\xE3\x82\xA8\xE3\x83\xA9\xE3\x83\xBC";  // エラー
+  for (int signal : {0, SIGTERM}) {
+    SCOPED_TRACE(signal ? "signal " + std::to_string(signal) : std::string("the close box"));
+    ASSERT_TRUE(PlayToTheFlag(
+        XK_F3, [&] { return xwin::FindShown(display_, DefaultRootWindow(display_), caption) != 0; },
+        "the box that the ranking was not saved"));
+    CloseAndExpectTheEnd(signal);
+  }
+}
+
+// With the options' name F3 enters it at once and shows the ranking view, which waits for
+// the decide key; the close box or SIGTERM while it shows ends the game. F1 on the tally
+// offers the replay for saving; the close box or SIGHUP over that dialog ends the game
+// and saves nothing.
+TEST_F(GameClosedAtAStageEnd, TheRankingViewAndTheReplaySaveOfTheTally) {
+  SetRankingMode(1);
+  for (int signal : {0, SIGTERM}) {
+    SCOPED_TRACE(signal ? "the ranking view and signal " + std::to_string(signal)
+                        : std::string("the ranking view and the close box"));
+    std::filesystem::remove(RankingFile());
+    ASSERT_TRUE(PlayToTheFlag(
+        XK_F3, [&] { return std::filesystem::exists(RankingFile()); }, "the ranking view"));
+    CloseAndExpectTheEnd(signal);
+  }
+  const std::filesystem::path replays = project_ / "user_data/rpl4";
+  std::filesystem::create_directories(replays);
+  const auto before = Listing(replays);
+  for (int signal : {0, SIGHUP}) {
+    SCOPED_TRACE(signal ? "the replay save and signal " + std::to_string(signal)
+                        : std::string("the replay save and the close box"));
+    ASSERT_TRUE(PlayToTheFlag(
+        XK_F1, [&] { return Shown(kReplaySave); }, "the replay save dialog"));
+    CloseAndExpectTheEnd(signal);
+    EXPECT_TRUE(Listing(replays) == before) << "a replay was saved";
+  }
 }
 
 }  // namespace
