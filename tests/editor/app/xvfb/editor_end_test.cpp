@@ -281,6 +281,8 @@ struct sUnsaved {
   const char* path;  // made read-only, in the project
   const char* kept;  // the file that keeps its bytes
   bool stageOpen;
+  const char* said = "終了時の保存に失敗しました！";  // the box's text
+  bool reportReadOnly = false;                     // the report too, once the editor runs
 };
 
 // The end's box of a save that failed, found on the display: 0 when none showed.
@@ -302,7 +304,13 @@ TEST_F(EditorEnds, AFailedSaveAtTheEndIsToldInABoxWhoseOkEndsTheEditor) {
                               sUnsaved{"data/GValInfo.dat", "data/GValInfo.dat", true},
                               sUnsaved{"data/GValInfo.dat", "data/GValInfo.dat", false},
                               sUnsaved{"e_data", "e_data/EditConfig.dat", true},
-                              sUnsaved{"e_data", "e_data/EditConfig.dat", false}}) {
+                              sUnsaved{"e_data", "e_data/EditConfig.dat", false},
+                              // The stage window's options, saved as the window goes.
+                              sUnsaved{"data/PrjOption.dat", "data/PrjOption.dat", true,
+                                       "data\\PrjOption.dat の書き込みに失敗しました！"},
+                              // The report cannot take the line: the box tells it all the same.
+                              sUnsaved{"e_data/EditConfig.dat", "e_data/EditConfig.dat", true,
+                                       "終了時の保存に失敗しました！", true}}) {
     SCOPED_TRACE(std::string(row.path) + (row.stageOpen ? ", a stage open" : ", no stage open"));
     const std::string stagePath = row.stageOpen ? kStagePath : "";
     InProject([&] {
@@ -324,6 +332,7 @@ TEST_F(EditorEnds, AFailedSaveAtTheEndIsToldInABoxWhoseOkEndsTheEditor) {
     if (row.stageOpen) {
       ASSERT_TRUE(WaitUntil(20000, [&] { return Shown(kCommonBlocks) && Shown(kStageBlocks); }));
     }
+    if (row.reportReadOnly) fs::permissions(project_ / "Report_Editor.txt", static_cast<fs::perms>(0444));
     int bareX = 0, bareY = 0;
     ASSERT_TRUE(xtest::BareDesktopPoint(display_, bareX, bareY));
     xtest::MoveTo(display_, bareX, bareY);
@@ -336,11 +345,12 @@ TEST_F(EditorEnds, AFailedSaveAtTheEndIsToldInABoxWhoseOkEndsTheEditor) {
     })) << "the box does not have the keyboard";
     xtest::Tap(display_, XK_Return);
     EXPECT_EQ(ExitCode(editor_, 30000), 0) << Errors(errors_);
-    EXPECT_NE(Report().find("終了時の保存に失敗しました！"), std::string::npos) << Report();
-    EXPECT_NE(Errors(errors_).find("終了時の保存に失敗しました！"), std::string::npos) << Errors(errors_);
+    EXPECT_EQ(Report().find(row.said) != std::string::npos, !row.reportReadOnly) << Report();
+    EXPECT_NE(Errors(errors_).find(row.said), std::string::npos) << Errors(errors_);
     EXPECT_EQ(fs::status(unsaved).permissions() & fs::perms::all, readOnly);
     EXPECT_EQ(ReadFile(kept), bytes);
     fs::permissions(unsaved, mode);
+    fs::permissions(project_ / "Report_Editor.txt", fs::perms::owner_write, fs::perm_options::add);
     if (HasFailure()) return;
   }
 }
