@@ -282,7 +282,20 @@ struct sUnsaved {
   const char* kept;  // the file that keeps its bytes
   bool stageOpen;
   const char* said = "終了時の保存に失敗しました！";  // the box's text
-  bool reportReadOnly = false;                     // the report too, once the editor runs
+  bool reportReadOnly = false;                        // the report too, once the editor runs
+};
+
+const sUnsaved kUnsaved[] = {
+    {"e_data/EditConfig.dat", "e_data/EditConfig.dat", true},
+    {"e_data/EditConfig.dat", "e_data/EditConfig.dat", false},
+    {"data/GValInfo.dat", "data/GValInfo.dat", true},
+    {"data/GValInfo.dat", "data/GValInfo.dat", false},
+    {"e_data", "e_data/EditConfig.dat", true},
+    {"e_data", "e_data/EditConfig.dat", false},
+    // The stage window's options, saved as the window goes.
+    {"data/PrjOption.dat", "data/PrjOption.dat", true, "data\\PrjOption.dat の書き込みに失敗しました！"},
+    // The report cannot take the line either: the box tells it all the same.
+    {"e_data/EditConfig.dat", "e_data/EditConfig.dat", true, "終了時の保存に失敗しました！", true},
 };
 
 // The end's box of a save that failed, found on the display: 0 when none showed.
@@ -293,25 +306,16 @@ Window EndsBox(Display* d) {
 }
 
 // The window manager's close of the stage window where the end cannot save the editor's
-// configuration or the names of the game's values (for root as for anyone): the failure
-// is told in a box on the display that takes the keyboard itself (the pointer is over the
-// bare desktop), its OK (Return) ends the editor with 0, and the report and standard error
-// keep it; what could not be saved keeps its bytes and its mode.
+// configuration, the names of the game's values or the stage window's options (for root
+// as for anyone): the failure is told in a box on the display that takes the keyboard
+// itself (the pointer is over the bare desktop), its OK (Return) ends the editor with 0,
+// and the report (where it can be written) and standard error keep it; what could not be
+// saved keeps its bytes and its mode.
 TEST_F(EditorEnds, AFailedSaveAtTheEndIsToldInABoxWhoseOkEndsTheEditor) {
   launcher_ = unwritable::Launcher();
-  for (const sUnsaved& row : {sUnsaved{"e_data/EditConfig.dat", "e_data/EditConfig.dat", true},
-                              sUnsaved{"e_data/EditConfig.dat", "e_data/EditConfig.dat", false},
-                              sUnsaved{"data/GValInfo.dat", "data/GValInfo.dat", true},
-                              sUnsaved{"data/GValInfo.dat", "data/GValInfo.dat", false},
-                              sUnsaved{"e_data", "e_data/EditConfig.dat", true},
-                              sUnsaved{"e_data", "e_data/EditConfig.dat", false},
-                              // The stage window's options, saved as the window goes.
-                              sUnsaved{"data/PrjOption.dat", "data/PrjOption.dat", true,
-                                       "data\\PrjOption.dat の書き込みに失敗しました！"},
-                              // The report cannot take the line: the box tells it all the same.
-                              sUnsaved{"e_data/EditConfig.dat", "e_data/EditConfig.dat", true,
-                                       "終了時の保存に失敗しました！", true}}) {
-    SCOPED_TRACE(std::string(row.path) + (row.stageOpen ? ", a stage open" : ", no stage open"));
+  for (const sUnsaved& row : kUnsaved) {
+    SCOPED_TRACE(std::string(row.path) + (row.stageOpen ? ", a stage open" : ", no stage open") +
+                 (row.reportReadOnly ? ", the report read-only" : ""));
     const std::string stagePath = row.stageOpen ? kStagePath : "";
     InProject([&] {
       EditConfig.SetDefault();
