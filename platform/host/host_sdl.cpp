@@ -44,6 +44,10 @@ namespace {
 // Open for boxes alone (a box before the program's first window): nothing is bound, and
 // every visible top-level window of the layer shows in a window of its own.
 bool g_boxesOnly = false;
+// The bound window went while the host's window stays open (the program's end): the
+// layer's windows shown after it, the end's boxes, still show in windows of their own,
+// as they do before the program's first window.
+std::atomic<bool> g_boundGone{false};
 HostWindowId g_raised = 0;  // the layer's foreground window as last raised
 // One of our windows went with the keyboard while the layer had no foreground window to
 // take it (the program activates the next one a moment later): the keyboard goes to the
@@ -52,7 +56,7 @@ bool g_keyboardOwed = false;
 
 void Destroyed(HostWindowId id) {
   HostWindowId bound = id;
-  g_bound.compare_exchange_strong(bound, 0);
+  if (g_bound.compare_exchange_strong(bound, 0)) g_boundGone = true;
 }
 
 const HostWindowBackend kBackend{nullptr, nullptr, &Destroyed};
@@ -236,7 +240,7 @@ bool SyncSecondaries(const Window& win) {
   g_awaitingSurface = false;
   HostWindowId bound = g_bound.load();
   std::vector<HostWindowState> states;
-  if ((bound || g_boxesOnly) && !win.fullscreen) states = HostListWindows();
+  if ((bound || g_boxesOnly || g_boundGone) && !win.fullscreen) states = HostListWindows();
   bool keyboardGone = false;
   for (auto it = g_others.begin(); it != g_others.end();) {
     bool keep = std::any_of(states.begin(), states.end(),
@@ -807,6 +811,7 @@ void HostDestroyWindow() {
   g_raised = 0;
   g_keyboardOwed = false;
   HostSetDisplaySize(0, 0);
+  g_boundGone = false;
   {
     std::lock_guard<std::mutex> life(g_life);
     g_win = nullptr;
@@ -887,6 +892,7 @@ void HostSdlWake() {
 
 void HostSdlBindWindow(HostWindowId id) {
   g_bound.store(id);
+  g_boundGone = false;
   HostSetDeliversText(id != 0);
   HostSetWindowBackend(id ? &kBackend : nullptr);
   if (g_win) {

@@ -156,11 +156,13 @@ int WriteReportErr(const char* format, ...) {
   va_start(args, format);
   std::string text = Format1024(format, args);
   va_end(args);
-  if (!ReportAndEC(text, MessageBoxEcho())) return 0;
-  // The report has the text already.
-  cMessageBoxReportOff reported;
+  const int reported = ReportAndEC(text, MessageBoxEcho());
+  // The person is told even where the report cannot take the line (made read-only or
+  // removed while the program ran): the box says it. The report has the text already, or
+  // cannot take it.
+  cMessageBoxReportOff off;
   ErrorBox(text.c_str());
-  return 1;
+  return reported;
 }
 
 void SetECFile(BOOL enable, const char* path) {

@@ -22,7 +22,8 @@ int WriteReport(const char* format, ...) QM_PRINTF(1, 2);
 int WriteReportText(const char* text);
 // Formats (at most 1023 bytes), appends to the report and passes the text to WriteEC.
 int WriteReportEC(const char* format, ...) QM_PRINTF(1, 2);
-// Like WriteReportEC, then shows the text in an error box.
+// Like WriteReportEC, then shows the text in an error box, also where the report cannot
+// take the line (then 0).
 int WriteReportErr(const char* format, ...) QM_PRINTF(1, 2);
 
 void SetECFile(BOOL enable, const char* path);

@@ -62,6 +62,24 @@ TEST(Log, AReportOnStandardErrorKeepsItsLinesAndItsBoxes) {
   ResetLogsForTest();
 }
 
+// A report that cannot take the line (removed while the program ran) still lets its
+// error box tell the person: the box shows, and the call says the report lacks the line.
+TEST(Log, AnErrorBoxShowsWhereTheReportCannotTakeItsLine) {
+  TempFolder dir;
+  ResetLogsForTest();
+  ClearRecordedMessageBoxes();
+  ScopedMessageBoxEcho quiet(false);
+  ASSERT_EQ(1, OpenReportFile("Report_Editor.txt"));
+  std::filesystem::remove("Report_Editor.txt");
+  EXPECT_EQ(0, WriteReportErr("%s", "終了時の保存に失敗しました！"));
+  const std::vector<RecordedMessageBox> boxes = GetRecordedMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "終了時の保存に失敗しました！");
+  EXPECT_FALSE(std::filesystem::exists("Report_Editor.txt"));
+  ClearRecordedMessageBoxes();
+  ResetLogsForTest();
+}
+
 TEST(Log, ErrorCheckLogIsOffOrStartsEmptyThenAppends) {
   TempFolder dir;
   ResetLogsForTest();

@@ -32,6 +32,7 @@ constexpr int kCell = 32;
 constexpr int kBars = 48;      // the menu bar and the tool bar above a window's drawing area
 const std::string kQuestion =  // 保存確認
     "\xE4\xBF\x9D\xE5\xAD\x98\xE7\xA2\xBA\xE8\xAA\x8D";
+const std::string kError = "\xE3\x82\xA8\xE3\x83\xA9\xE3\x83\xBC";  // エラー
 
 class EditorEnds : public EditorOnDisplay {
  protected:
@@ -96,7 +97,7 @@ class EditorEnds : public EditorOnDisplay {
     xtest::Key(display_, XK_Control_L, true);
     xtest::Tap(display_, XK_s);
     xtest::Key(display_, XK_Control_L, false);
-    EXPECT_TRUE(AnswerBox("\xE3\x82\xA8\xE3\x83\xA9\xE3\x83\xBC")) << Errors(errors_);  // エラー
+    EXPECT_TRUE(AnswerBox(kError)) << Errors(errors_);
     kill(editor_, SIGTERM);
     EXPECT_EQ(ExitCode(editor_, 30000), 0) << Errors(errors_);
     EXPECT_NE(Report().find("エラー : ステージファイル data\\stg4\\Meadow.stg4_691 の保存に失敗しました！"),
@@ -180,7 +181,7 @@ TEST_F(EditorEnds, TheEndWithTheDatabaseWindowOpenAfterAnApplyIsClean) {
     const auto [okX, okY] = layout.Ok(sheet);
     xtest::Click(display_, okX + 2 * (layout.buttonW() + 4 * layout.bx() / 4), okY);
     if (round.failing) {
-      EXPECT_TRUE(AnswerBox("\xE3\x82\xA8\xE3\x83\xA9\xE3\x83\xBC")) << Errors(errors_);  // エラー
+      EXPECT_TRUE(AnswerBox(kError)) << Errors(errors_);
     }
     EXPECT_TRUE(WaitUntil(20000, [&] {
       cDatabase written;
@@ -272,6 +273,112 @@ TEST_F(EditorEnds, FilesMadeReadOnlyAreNotSavedOverAndEachFailureIsTold) {
     EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, readOnly) << file;
   }
   EXPECT_FALSE(fs::exists(project_ / "data/work/Meadow.stg4_691"));
+}
+
+// What the end cannot save, one row of the table below: a file made read-only (mode 0444)
+// or a folder whose files cannot be replaced (0555), with or without a stage open.
+struct sUnsaved {
+  const char* path;  // made read-only, in the project
+  const char* kept;  // the file that keeps its bytes
+  bool stageOpen;
+  const char* said = "終了時の保存に失敗しました！";  // the box's text
+  bool reportReadOnly = false;                        // the report too, once the editor runs
+};
+
+const sUnsaved kUnsaved[] = {
+    {"e_data/EditConfig.dat", "e_data/EditConfig.dat", true},
+    {"e_data/EditConfig.dat", "e_data/EditConfig.dat", false},
+    {"data/GValInfo.dat", "data/GValInfo.dat", true},
+    {"data/GValInfo.dat", "data/GValInfo.dat", false},
+    {"e_data", "e_data/EditConfig.dat", true},
+    {"e_data", "e_data/EditConfig.dat", false},
+    // The stage window's options, saved as the window goes.
+    {"data/PrjOption.dat", "data/PrjOption.dat", true, "data\\PrjOption.dat の書き込みに失敗しました！"},
+    // The report cannot take the line either: the box tells it all the same.
+    {"e_data/EditConfig.dat", "e_data/EditConfig.dat", true, "終了時の保存に失敗しました！", true},
+};
+
+// The end's box of a save that failed, found on the display: 0 when none showed.
+Window EndsBox(Display* d) {
+  Window box = 0;
+  WaitUntil(30000, [&] { return (box = FindShown(d, DefaultRootWindow(d), kError)) != 0; });
+  return box;
+}
+
+// The window manager's close of the stage window where the end cannot save the editor's
+// configuration, the names of the game's values or the stage window's options (for root
+// as for anyone): the failure is told in a box on the display that takes the keyboard
+// itself (the pointer is over the bare desktop), its OK (Return) ends the editor with 0,
+// and the report (where it can be written) and standard error keep it; what could not be
+// saved keeps its bytes and its mode.
+TEST_F(EditorEnds, AFailedSaveAtTheEndIsToldInABoxWhoseOkEndsTheEditor) {
+  launcher_ = unwritable::Launcher();
+  for (const sUnsaved& row : kUnsaved) {
+    SCOPED_TRACE(std::string(row.path) + (row.stageOpen ? ", a stage open" : ", no stage open") +
+                 (row.reportReadOnly ? ", the report read-only" : ""));
+    const std::string stagePath = row.stageOpen ? kStagePath : "";
+    InProject([&] {
+      EditConfig.SetDefault();
+      EditConfig.m_strStagePath.Set(stagePath.c_str());
+      ASSERT_EQ(EditConfig.Save(EDIT_CONFIG_PATH), 1);
+    });
+    const fs::path unsaved = project_ / row.path, kept = project_ / row.kept;
+    const std::string bytes = ReadFile(kept);
+    const fs::perms mode = fs::status(unsaved).permissions() & fs::perms::all;
+    const auto readOnly = static_cast<fs::perms>(fs::is_directory(unsaved) ? 0555 : 0444);
+    fs::permissions(unsaved, readOnly);
+    editor_ = Start(errors_);
+    ASSERT_GT(editor_, 0);
+    const std::string title = row.stageOpen ? StageTitle() : "Quillmoor";
+    Window stage = 0;
+    ASSERT_TRUE(WaitUntil(60000, [&] { return (stage = FindShown(display_, DefaultRootWindow(display_), title)); }))
+        << Errors(errors_);
+    if (row.stageOpen) {
+      ASSERT_TRUE(WaitUntil(20000, [&] { return Shown(kCommonBlocks) && Shown(kStageBlocks); }));
+    }
+    if (row.reportReadOnly) fs::permissions(project_ / "Report_Editor.txt", static_cast<fs::perms>(0444));
+    int bareX = 0, bareY = 0;
+    ASSERT_TRUE(xtest::BareDesktopPoint(display_, bareX, bareY));
+    xtest::MoveTo(display_, bareX, bareY);
+    xwin::CloseBox(display_, stage);
+    const Window box = EndsBox(display_);
+    ASSERT_NE(box, 0u) << "no box told of the failed save\n" << Errors(errors_);
+    EXPECT_TRUE(WaitUntil(20000, [&] {
+      const xwin::ErrorsIgnored ignored(display_);
+      return xwin::TopLevelOf(display_, xtest::KeyboardFocus(display_)) == xwin::TopLevelOf(display_, box);
+    })) << "the box does not have the keyboard";
+    xtest::Tap(display_, XK_Return);
+    EXPECT_EQ(ExitCode(editor_, 30000), 0) << Errors(errors_);
+    EXPECT_EQ(Report().find(row.said) != std::string::npos, !row.reportReadOnly) << Report();
+    EXPECT_NE(Errors(errors_).find(row.said), std::string::npos) << Errors(errors_);
+    EXPECT_EQ(fs::status(unsaved).permissions() & fs::perms::all, readOnly);
+    EXPECT_EQ(ReadFile(kept), bytes);
+    fs::permissions(unsaved, mode);
+    fs::permissions(project_ / "Report_Editor.txt", fs::perms::owner_write, fs::perm_options::add);
+    if (HasFailure()) return;
+  }
+}
+
+// An end signal while the configuration cannot be written: with the windows up (SIGHUP,
+// SIGINT) and while the end's box of the failure waits for the person (SIGTERM), the
+// editor ends with 0 and standard error holds the failure.
+TEST_F(EditorEnds, AnEndSignalWhereTheConfigurationCannotBeWrittenEndsTheEditorAndSaysSo) {
+  const fs::path config = project_ / "e_data/EditConfig.dat";
+  fs::permissions(config, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  launcher_ = unwritable::Launcher();
+  for (const int sig : {SIGHUP, SIGINT, SIGTERM}) {
+    SCOPED_TRACE(sig == SIGHUP ? "SIGHUP" : sig == SIGINT ? "SIGINT" : "SIGTERM over the end's box");
+    fs::remove(errors_);
+    const Window stage = StartOnTheMeadow();
+    ASSERT_NE(stage, 0u);
+    if (sig == SIGTERM) {
+      xwin::CloseBox(display_, stage);
+      ASSERT_NE(EndsBox(display_), 0u) << "no box told of the failed save\n" << Errors(errors_);
+    }
+    kill(editor_, sig);
+    EXPECT_EQ(ExitCode(editor_, 30000), 0) << Errors(errors_);
+    EXPECT_NE(Errors(errors_).find("終了時の保存に失敗しました！"), std::string::npos) << Errors(errors_);
+  }
 }
 
 // Without a display the editor says so first, before any sound device is opened, and its
