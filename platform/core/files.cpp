@@ -480,7 +480,7 @@ bool ReadToEnd(FILE* f, std::vector<unsigned char>& out, size_t maxBytes) {
     plainSize = plainSize > done ? plainSize - done : 0;
   }
   if (plain && plainSize > maxBytes) {
-    SetLastError(ERROR_FILE_TOO_LARGE);
+    Refuse(ERROR_FILE_TOO_LARGE, EFBIG);
     return false;
   }
   if (plain && plainSize > 0) out.reserve(plainSize + 1);
@@ -489,7 +489,7 @@ bool ReadToEnd(FILE* f, std::vector<unsigned char>& out, size_t maxBytes) {
     if (size > maxBytes) {
       // It grew while it was read, or it is no plain file: no more than its kind can be.
       out.clear();
-      SetLastError(ERROR_FILE_TOO_LARGE);
+      Refuse(ERROR_FILE_TOO_LARGE, EFBIG);
       return false;
     }
     // One byte more than may come shows a file that is larger.
@@ -793,7 +793,7 @@ DWORD GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer) {
   std::error_code ec;
   fs::path cwd = fs::current_path(ec);
   if (ec) {
-    SetLastError(ErrnoToWinError(ec.value()));
+    Fail(ec.value());
     return 0;
   }
   std::string win = WindowsPathFromHost(cwd.string());

@@ -252,6 +252,7 @@ TEST(ProjectMakerProgram, HelpWrongCommandLinesAndAProject) {
   EXPECT_EQ(0, RunMaker("--help", &out));
   EXPECT_NE(out.find("usage:"), std::string::npos) << out;
   EXPECT_NE(out.find("quillmoor-editor --project FOLDER"), std::string::npos) << out;
+  EXPECT_NE(out.find("Nothing of yours is written over"), std::string::npos) << out;
   TempFolder dir;
   std::filesystem::create_directory("work");
   std::filesystem::current_path("work");
