@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -255,9 +256,20 @@ std::string NormalizeComponents(const std::vector<std::string>& parts, bool abso
   return s;
 }
 
-BOOL Fail(int err) {
-  SetLastError(ErrnoToWinError(err));
+// A failure with its reason in both the last error and errno, so that a caller that words
+// either one gives this failure's own reason, never one left from an earlier call.
+BOOL Refuse(DWORD code, int err) {
+  SetLastError(code);
+  errno = err;
   return FALSE;
+}
+
+BOOL Fail(int err) { return Refuse(ErrnoToWinError(err), err); }
+
+// The last error of a file that cannot be opened as a plain file: a pipe or a socket
+// (ENXIO) is no plain file, and a folder is not opened as one.
+BOOL RefuseOpen(int err) {
+  return Refuse(err == ENXIO ? ERROR_BAD_FILE_TYPE : err == EISDIR ? ERROR_ACCESS_DENIED : ErrnoToWinError(err), err);
 }
 
 // The open(2) flags of an fopen mode ("rb", "r+b", "wb", "ab", ...); false for a mode
@@ -389,13 +401,9 @@ std::string FileErrorText(DWORD code) {
 }
 
 FILE* OpenHostFile(const char* windowsPath, const char* mode) {
-  if (!windowsPath || !*windowsPath) {
-    SetLastError(ERROR_FILE_NOT_FOUND);
-    return nullptr;
-  }
   int flags = 0;
-  if (!OpenFlags(mode, &flags)) {
-    SetLastError(ERROR_INVALID_PARAMETER);
+  if (!windowsPath || !*windowsPath || !OpenFlags(mode, &flags)) {
+    Fail(!windowsPath || !*windowsPath ? ENOENT : EINVAL);
     return nullptr;
   }
   const std::string host = HostPath(windowsPath);
@@ -408,33 +416,34 @@ FILE* OpenHostFile(const char* windowsPath, const char* mode) {
   const int fd = open(host.c_str(), (flags & ~O_TRUNC) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) {
     // ENXIO: a FIFO without a reader or a socket, opened for writing.
-    const int err = errno;
-    SetLastError(err == ENXIO ? ERROR_BAD_FILE_TYPE : err == EISDIR ? ERROR_ACCESS_DENIED : ErrnoToWinError(err));
+    RefuseOpen(errno);
     return nullptr;
   }
   // Opening for writing may create the file.
   if (flags & O_CREAT) FolderListings().ForgetFolderOf(host);
   struct stat st;
-  DWORD refused = ERROR_SUCCESS;
+  int refused = 0;  // errno's word for the refusal
   if (fstat(fd, &st) != 0) {
-    refused = ErrnoToWinError(errno);
+    refused = errno;
   } else if (!S_ISREG(st.st_mode)) {
-    refused = S_ISDIR(st.st_mode) ? ERROR_ACCESS_DENIED : ERROR_BAD_FILE_TYPE;
+    // ENXIO, as the host itself says for a pipe or a socket opened for writing.
+    refused = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
   } else if (existed && !(st.st_mode & S_IWUSR)) {
-    refused = ERROR_ACCESS_DENIED;  // read-only by its own permissions, also for root
+    refused = EACCES;  // read-only by its own permissions, also for root
   } else if ((flags & O_TRUNC) && ftruncate(fd, 0) != 0) {
-    refused = ErrnoToWinError(errno);
+    refused = errno;
   }
-  if (refused != ERROR_SUCCESS) {
+  if (refused != 0) {
     close(fd);
-    SetLastError(refused);
+    RefuseOpen(refused);
     return nullptr;
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   FILE* f = fdopen(fd, mode);
   if (!f) {
-    SetLastError(ErrnoToWinError(errno));
+    const int err = errno;
     close(fd);
+    Fail(err);
   }
   return f;
 }
@@ -471,7 +480,7 @@ bool ReadToEnd(FILE* f, std::vector<unsigned char>& out, size_t maxBytes) {
     plainSize = plainSize > done ? plainSize - done : 0;
   }
   if (plain && plainSize > maxBytes) {
-    SetLastError(ERROR_FILE_TOO_LARGE);
+    Refuse(ERROR_FILE_TOO_LARGE, EFBIG);
     return false;
   }
   if (plain && plainSize > 0) out.reserve(plainSize + 1);
@@ -480,7 +489,7 @@ bool ReadToEnd(FILE* f, std::vector<unsigned char>& out, size_t maxBytes) {
     if (size > maxBytes) {
       // It grew while it was read, or it is no plain file: no more than its kind can be.
       out.clear();
-      SetLastError(ERROR_FILE_TOO_LARGE);
+      Refuse(ERROR_FILE_TOO_LARGE, EFBIG);
       return false;
     }
     // One byte more than may come shows a file that is larger.
@@ -539,8 +548,32 @@ bool MayReplace(const std::string& hostPath, mode_t* mode = nullptr) {
   if (mode) *mode = st.st_mode & 0777;
   const bool forbidden =
       !(st.st_mode & S_IWUSR) || (faccessat(AT_FDCWD, hostPath.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES);
-  if (forbidden) SetLastError(ERROR_ACCESS_DENIED);
+  if (forbidden) Fail(EACCES);
   return !forbidden;
+}
+
+// The file a symbolic link in a host path's place names, through every link in a row
+// (a link's relative target is taken from the link's folder); the path itself when it is
+// no link. A save replaces that file and the link stays, as the person linked it; a link
+// that names nothing yet gets the file it names, as a write through it would. False, with
+// the reason, for a loop of links, a link that cannot be read, or one that names no plain
+// file (a device, a pipe: never replaced by a file of ours).
+bool FollowLinks(std::string& hostPath) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (lstat(hostPath.c_str(), &st) != 0) return true;
+    if (!S_ISLNK(st.st_mode)) {
+      if (hops == 0 || S_ISREG(st.st_mode)) return true;
+      return RefuseOpen(S_ISDIR(st.st_mode) ? EISDIR : ENXIO);
+    }
+    std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1, '\0');
+    const ssize_t n = readlink(hostPath.c_str(), target.data(), target.size());
+    if (n <= 0) return Fail(n < 0 ? errno : ENOENT);
+    if (static_cast<size_t>(n) >= target.size()) continue;  // it grew meanwhile: read it again
+    target.resize(static_cast<size_t>(n));
+    hostPath = target[0] == '/' ? target : JoinHost(FolderOf(hostPath), target);
+  }
+  return Fail(ELOOP);
 }
 
 // The folder's entry of a renamed file reaches the disk.
@@ -566,19 +599,22 @@ bool WriteFileAtomic(const char* windowsPath, const void* data, size_t size) {
 
 bool cAtomicFile::Open(const char* windowsPath, int mode) {
   Abandon();
-  if (!windowsPath || !*windowsPath) {
-    SetLastError(ERROR_PATH_NOT_FOUND);
-    return false;
-  }
+  if (!windowsPath || !*windowsPath) return Refuse(ERROR_PATH_NOT_FOUND, ENOENT);
   m_target = HostPath(windowsPath);
+  if (!FollowLinks(m_target)) return false;
   m_mode = mode;
   // Refused before anything is written; Commit asks again, as the file may change meanwhile.
-  if (!MayReplace(m_target)) return false;
+  mode_t current = 0;
+  if (!MayReplace(m_target, &current)) return false;
   RemoveStaleTempFiles(FolderOf(m_target));
   m_temp = m_target + ".tmp" + std::to_string(getpid()) + "_" + std::to_string(std::random_device{}() & 0xFFFFFF);
-  m_fd = open(m_temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  // Made with the permissions the file will have (less the umask), so that a private
+  // file's new bytes are never readable by others, not even while they are written or
+  // when the process is killed before its Commit.
+  const mode_t made = mode >= 0 ? static_cast<mode_t>(mode) : current != 0 ? current : 0644;
+  m_fd = open(m_temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, made);
   m_failed = m_fd < 0;
-  if (m_failed) SetLastError(ErrnoToWinError(errno));
+  if (m_failed) Fail(errno);
   return !m_failed;
 }
 
@@ -593,9 +629,9 @@ bool cAtomicFile::Write(const void* data, size_t size) {
     }
     if (n < 0) {
       if (errno == EINTR) continue;
-      SetLastError(ErrnoToWinError(errno));
+      m_error = errno;
       m_failed = true;
-      return false;
+      return Fail(m_error);
     }
     p += n;
     size -= static_cast<size_t>(n);
@@ -609,35 +645,38 @@ bool cAtomicFile::Write(const void* data, size_t size) {
 bool cAtomicFile::Commit() {
   if (m_fd < 0) return false;
   // A file there now that may not be replaced stays; one that is replaced keeps its
-  // permissions (unless Open was given others).
+  // permissions (unless Open was given others). err: the first failure's reason, which
+  // the calls after it (close, unlink) must not change.
   mode_t current = 0;
-  const bool denied = !m_failed && !MayReplace(m_target, &current);
+  int err = m_failed ? m_error : 0;
+  if (err == 0 && !MayReplace(m_target, &current)) err = EACCES;
   const mode_t mode = m_mode >= 0 ? static_cast<mode_t>(m_mode) : current;
-  bool ok = !m_failed && !denied && (mode == 0 || fchmod(m_fd, mode) == 0) && fsync(m_fd) == 0;
-  ok = close(m_fd) == 0 && ok;
+  if (err == 0 && mode != 0 && fchmod(m_fd, mode) != 0) err = errno;
+  if (err == 0 && fsync(m_fd) != 0) err = errno;
+  if (close(m_fd) != 0 && err == 0) err = errno;
   m_fd = -1;
-  if (const int injected = g_nInjectedCommitError.load(); ok && injected) {
-    errno = injected;
-    ok = false;
-  }
-  if (ok && rename(m_temp.c_str(), m_target.c_str()) != 0) ok = false;
+  if (const int injected = g_nInjectedCommitError.load(); err == 0 && injected) err = injected;
+  if (err == 0 && rename(m_temp.c_str(), m_target.c_str()) != 0) err = errno;
   // A folder that cannot be synced still holds the new file: only a power loss could
   // bring the old one back, so the write counts.
-  if (ok) SyncFolder(FolderOf(m_target));
+  if (err == 0) SyncFolder(FolderOf(m_target));
   FolderListings().ForgetFolderOf(m_target);
-  if (!ok) {
-    if (!denied) SetLastError(ErrnoToWinError(errno));
-    unlink(m_temp.c_str());
-  }
-  return ok;
+  if (err == 0) return true;
+  unlink(m_temp.c_str());
+  return Fail(err);
 }
 
 void cAtomicFile::Abandon() {
   if (m_fd < 0) return;
+  // Abandoned after a failure, whose reason the caller is about to word.
+  const int err = errno;
+  const DWORD code = GetLastError();
   close(m_fd);
   m_fd = -1;
   unlink(m_temp.c_str());
   FolderListings().ForgetFolderOf(m_target);
+  errno = err;
+  SetLastError(code);
 }
 
 DWORD GetFileAttributesA(LPCSTR path) {
@@ -702,8 +741,12 @@ BOOL CopyIntoPlace(LPCSTR from, LPCSTR to, bool keepMode) {
       break;
     }
   }
+  // The reason of a failure stays the failure's own, whatever the close of the source does.
+  const int err = errno;
+  const DWORD code = GetLastError();
   std::fclose(in);
-  return ok && out.Commit() ? TRUE : FALSE;
+  if (!ok) return Refuse(code, err);
+  return out.Commit() ? TRUE : FALSE;
 }
 
 }  // namespace
@@ -714,7 +757,9 @@ BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
   std::string dst = HostPath(to);
   if (!Exists(src)) return Fail(ENOENT);
   if (!(flags & MOVEFILE_REPLACE_EXISTING) && Exists(dst)) return Fail(EEXIST);
-  if (!MayReplace(dst)) return FALSE;
+  // A symbolic link in the target's place stays; the file it names is replaced, as a save
+  // over it replaces it.
+  if (!FollowLinks(dst) || !MayReplace(dst)) return FALSE;
   FolderListings().ForgetAll();  // both folders, and the moved folder's own listings
   if (rename(src.c_str(), dst.c_str()) == 0) return TRUE;
   if (errno != EXDEV || !(flags & MOVEFILE_COPY_ALLOWED)) return Fail(errno);
@@ -730,7 +775,9 @@ BOOL MoveFileA(LPCSTR from, LPCSTR to) { return MoveFileExA(from, to, 0); }
 BOOL CreateHardLinkA(LPCSTR newName, LPCSTR existing, void*) {
   if (!newName || !*newName || !existing || !*existing) return Fail(ENOENT);
   const std::string dst = HostPath(newName);
-  if (link(HostPath(existing).c_str(), dst.c_str()) != 0) return Fail(errno);
+  // A second name of the file a symbolic link names, not of the link: a backup made so
+  // holds the file's bytes.
+  if (linkat(AT_FDCWD, HostPath(existing).c_str(), AT_FDCWD, dst.c_str(), AT_SYMLINK_FOLLOW) != 0) return Fail(errno);
   FolderListings().ForgetFolderOf(dst);
   return TRUE;
 }
@@ -746,7 +793,7 @@ DWORD GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer) {
   std::error_code ec;
   fs::path cwd = fs::current_path(ec);
   if (ec) {
-    SetLastError(ErrnoToWinError(ec.value()));
+    Fail(ec.value());
     return 0;
   }
   std::string win = WindowsPathFromHost(cwd.string());
@@ -911,23 +958,27 @@ bool CopyFolderTree(const char* from, const char* to) {
   std::error_code ec;
   fs::path src = HostPath(from);
   fs::path dst = HostPath(to);
-  if (!fs::is_directory(src, ec)) return false;
-  bool existed = fs::exists(dst, ec);
+  const fs::file_status source = fs::status(src, ec);
+  if (!fs::is_directory(source)) return Fail(ec ? ec.value() : fs::exists(source) ? ENOTDIR : ENOENT);
+  // Whatever stands at the target (a symbolic link that names nothing too) is not this call's.
+  std::error_code there;
+  const bool existed = fs::exists(fs::symlink_status(dst, there));
   fs::copy(src, dst, fs::copy_options::recursive | fs::copy_options::skip_existing, ec);
   FolderListings().ForgetAll();
   if (ec) {
-    if (!existed) fs::remove_all(dst, ec);
-    return false;
+    std::error_code removed;
+    if (!existed) fs::remove_all(dst, removed);
+    return Fail(ec.value());
   }
   return true;
 }
 
 bool DeleteFolderTree(const char* path) {
-  if (!path || !*path) return false;
+  if (!path || !*path) return Fail(ENOENT);
   std::error_code ec;
   fs::remove_all(HostPath(path), ec);
   FolderListings().ForgetAll();
-  return !ec;
+  return ec ? Fail(ec.value()) : true;
 }
 
 bool GetUserBaseFolder(const char* variable, const char* homeFolder, std::string& folder) {

@@ -38,7 +38,7 @@ std::string FileErrorText(DWORD code);
 // fopen of a Windows path, for plain files only: it never waits (a FIFO), and a device, a
 // pipe or a socket is refused (ERROR_BAD_FILE_TYPE), a folder too (ERROR_ACCESS_DENIED),
 // and so is writing into a file whose owner may not write it (ERROR_ACCESS_DENIED, left
-// as it was). The reason of a failure is the last error only.
+// as it was). The reason of a failure is in the last error and in errno alike.
 FILE* OpenHostFile(const char* windowsPath, const char* mode);
 // The most a whole-file read takes in, by the kind of file.
 constexpr size_t MAX_BITMAP_FILE_BYTES = size_t{512} << 20;  // as the DIB reader's own files
@@ -61,7 +61,9 @@ bool ReadToEnd(FILE* f, std::vector<unsigned char>& out, size_t maxBytes);
 // call this at their start, so that such a save fails as on a full disk and loses nothing.
 void IgnoreFileSizeLimitSignal();
 // Writes a file so that it is replaced whole or not at all: the data goes to a temporary
-// file beside the target, which is renamed over it only when every write succeeded.
+// file beside the target, which is renamed over it only when every write succeeded. A
+// symbolic link at the path stays: the file it names is replaced, in its own folder. Every
+// failure of the file calls here leaves its reason in the last error and in errno alike.
 bool WriteFileAtomic(const char* windowsPath, const void* data, size_t size);
 
 // The same in steps, for data written a part at a time: Open makes the temporary file,
@@ -77,10 +79,11 @@ class cAtomicFile {
   cAtomicFile(const cAtomicFile&) = delete;
   cAtomicFile& operator=(const cAtomicFile&) = delete;
 
-  // False (with the last error set) when the temporary file cannot be made, or when the
-  // file in the path's place may not be replaced (ERROR_ACCESS_DENIED: its own permissions
-  // forbid writing it, as a read-only file on Windows). mode: the new file's permissions;
-  // -1 keeps those of the file it replaces (0644 less the umask for a new file).
+  // False (with the last error and errno set) when the temporary file cannot be made, or
+  // when the file in the path's place may not be replaced (ERROR_ACCESS_DENIED: its own
+  // permissions forbid writing it, as a read-only file on Windows). mode: the new file's
+  // permissions, which the temporary file has from its start (less the umask); -1 keeps
+  // those of the file it replaces (0644 less the umask for a new file).
   bool Open(const char* windowsPath, int mode = -1);
   bool Write(const void* data, size_t size);
   bool Commit();
@@ -90,6 +93,7 @@ class cAtomicFile {
   int m_fd = -1;
   int m_mode = -1;
   bool m_failed = false;
+  int m_error = 0;  // errno of the write that failed
   std::string m_target;
   std::string m_temp;
 };
@@ -136,11 +140,12 @@ BOOL DeleteFileA(LPCSTR path);
 // Moves a file; with MOVEFILE_COPY_ALLOWED a move across file systems copies and deletes,
 // the copy replacing the target whole or not at all. Without MOVEFILE_REPLACE_EXISTING an
 // existing target makes it fail; a target whose own permissions forbid writing it is
-// never replaced (ERROR_ACCESS_DENIED).
+// never replaced (ERROR_ACCESS_DENIED). A symbolic link at the target stays: the file it
+// names is replaced.
 BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags);
 BOOL MoveFileA(LPCSTR from, LPCSTR to);
-// A second name for an existing file (a hard link); FALSE when the name exists or the
-// file system cannot link across (another file system).
+// A second name for an existing file (a hard link; of the file a symbolic link names, not
+// of the link); FALSE when the name exists or the file system cannot link across.
 BOOL CreateHardLinkA(LPCSTR newName, LPCSTR existing, void* securityAttributes);
 BOOL CopyFileA(LPCSTR from, LPCSTR to, BOOL failIfExists);
 DWORD GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer);
@@ -165,9 +170,10 @@ BOOL PathRelativePathToA(LPSTR out, LPCSTR from, DWORD attrFrom, LPCSTR to, DWOR
 BOOL PathIsDirectoryA(LPCSTR path);
 BOOL PathFileExistsA(LPCSTR path);
 BOOL PathIsRelativeA(LPCSTR path);
-// Copies a folder with everything in it; false (and nothing half-copied left) on failure.
+// Copies a folder with everything in it; false (and nothing half-copied left, the reason
+// in the last error and errno) on failure.
 bool CopyFolderTree(const char* from, const char* to);
-// Deletes a folder with everything in it.
+// Deletes a folder with everything in it; false with the reason as above.
 bool DeleteFolderTree(const char* path);
 // A base folder of the person's files: the variable's value when it is an absolute path,
 // else "$HOME/<homeFolder>", made with mode 0700 when missing (host paths). False when

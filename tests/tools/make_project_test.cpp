@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -18,6 +21,7 @@
 #include "platform/core/files.h"
 #include "platform/core/msgbox.h"
 #include "support/scoped_echo.h"
+#include "support/small_file_system.h"
 #include "support/temp_folder.h"
 #include "support/unwritable.h"
 #include "tools/make_project/project_maker.h"
@@ -158,16 +162,22 @@ TEST(ProjectMaker, WritesTheSystemIniTheGameReads) {
 
 namespace {
 
-// Every entry under the folder: files with their bytes, folders with none and a trailing
-// slash, so that a folder left behind shows as well as a file.
-std::map<std::string, std::vector<unsigned char>> Entries(const std::filesystem::path& folder) {
-  std::map<std::string, std::vector<unsigned char>> entries;
-  for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
+// Every entry under the folder as it stands, links never followed: files with their
+// permissions and bytes, folders with their permissions and a trailing slash, links with
+// what they name, so that anything made, changed or left behind shows.
+std::map<std::string, std::string> Entries(const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  std::map<std::string, std::string> entries;
+  for (const auto& e : fs::recursive_directory_iterator(folder)) {
     const std::string name = e.path().lexically_relative(folder).string();
-    if (e.is_directory()) {
-      entries[name + "/"] = {};
+    const fs::file_status st = e.symlink_status();
+    const std::string mode = std::to_string(static_cast<unsigned>(st.permissions())) + " ";
+    if (fs::is_symlink(st)) {
+      entries[name] = "link to " + fs::read_symlink(e.path()).string();
+    } else if (fs::is_directory(st)) {
+      entries[name + "/"] = mode;
     } else {
-      entries[name] = TempFolder::ReadBytes(e.path().string());
+      entries[name] = mode + TempFolder::ReadText(e.path());
     }
   }
   return entries;
@@ -242,6 +252,7 @@ TEST(ProjectMakerProgram, HelpWrongCommandLinesAndAProject) {
   EXPECT_EQ(0, RunMaker("--help", &out));
   EXPECT_NE(out.find("usage:"), std::string::npos) << out;
   EXPECT_NE(out.find("quillmoor-editor --project FOLDER"), std::string::npos) << out;
+  EXPECT_NE(out.find("Nothing of yours is written over"), std::string::npos) << out;
   TempFolder dir;
   std::filesystem::create_directory("work");
   std::filesystem::current_path("work");
@@ -275,6 +286,74 @@ TEST(ProjectMakerProgram, HelpWrongCommandLinesAndAProject) {
   EXPECT_NE(out.find("already holds a project"), std::string::npos) << out;
 }
 
+// A folder that holds no project but a file, a link or a folder at a name the maker would
+// write (in the case it stands in) is left as it was, the file a link names too: the run
+// writes nothing, names what stands in its way, the first few of many, and ends with 1.
+TEST(ProjectMakerProgram, NothingOfThePersonsIsWrittenOver) {
+  namespace fs = std::filesystem;
+  TempFolder dir;
+  fs::create_directory("work");
+  fs::current_path("work");
+  const auto write = [](const char* path) {
+    fs::create_directories(fs::path(path).parent_path().empty() ? "." : fs::path(path).parent_path());
+    std::ofstream(path) << "the person's own " << path;
+  };
+  const std::vector<std::string> many = {"System.ini",    "bmp/Window.bmp",        "bmp/Title.bmp",
+                                         "bmp/Block.bmp", "e_bmp/ToolBar_Pen.bmp", "bgm/Title.ogg"};
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"a file", [&] { write("mine/System.ini"); }, {"System.ini"}},
+      {"a picture in a folder of the project's", [&] { write("mine/bmp/Window.bmp"); }, {"bmp/Window.bmp"}},
+      {"a file in another case", [&] { write("mine/BGM/title.OGG"); }, {"BGM/title.OGG"}},
+      {"a link to a file elsewhere",
+       [&] {
+         write("elsewhere.bmp");
+         fs::create_directories("mine/e_bmp");
+         fs::create_symlink("../../elsewhere.bmp", "mine/e_bmp/ToolBar_Pen.bmp");
+       },
+       {"e_bmp/ToolBar_Pen.bmp"}},
+      {"a link that names nothing",
+       [&] {
+         fs::create_directories("mine/bmp");
+         fs::create_symlink("../nowhere.bmp", "mine/bmp/Title.bmp");
+       },
+       {"bmp/Title.bmp"}},
+      {"a folder at a file's name", [&] { write("mine/System.ini/notes.txt"); }, {"System.ini"}},
+      {"a file at a folder's name", [&] { write("mine/wave"); }, {"wave"}},
+      {"a file at the data folder's name", [&] { write("mine/data"); }, {"data"}},
+      {"many",
+       [&] {
+         for (const std::string& name : many) write(("mine/" + name).c_str());
+       },
+       many},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    write("mine/notes.txt");
+    c.make();
+    const auto before = Entries(".");
+    std::string out;
+    EXPECT_EQ(1, RunMaker("mine", &out)) << out;
+    EXPECT_EQ(before, Entries("."));
+    EXPECT_EQ(0u, out.rfind("mine: already exists: ", 0)) << out;
+    size_t named = 0;
+    for (const std::string& name : c.names) named += out.find(name) != std::string::npos;
+    if (c.names.size() <= 5) {
+      EXPECT_EQ(named, c.names.size()) << out;
+      EXPECT_EQ(out.find("more"), std::string::npos) << out;
+    } else {
+      EXPECT_EQ(named, 5u) << out;
+      EXPECT_NE(out.find(", ... and " + std::to_string(c.names.size() - 5) + " more"), std::string::npos) << out;
+    }
+    EXPECT_EQ(1, std::count(out.begin(), out.end(), '\n')) << out;
+    fs::remove_all("mine");
+    fs::remove("elsewhere.bmp");
+  }
+}
+
 // A folder it cannot make, or make a project in, is refused with the system's reason and
 // the folder at fault, whoever runs it (root too: the permissions bind it here).
 TEST(ProjectMakerProgram, AFolderItCannotMakeIsRefusedWithTheSystemsReason) {
@@ -297,13 +376,19 @@ TEST(ProjectMakerProgram, AFolderItCannotMakeIsRefusedWithTheSystemsReason) {
       {"no/such/game",
        "quillmoor-make-project: cannot create the folder no/such/game: " + std::string(std::strerror(ENOENT))},
       {"locked", "locked: cannot create the folder data: " + std::string(std::strerror(EACCES))},
+      {"closed", "quillmoor-make-project: cannot enter the folder closed: " + std::string(std::strerror(EACCES))},
   };
+  // An empty folder of the person's that cannot be entered stays where it is.
+  std::filesystem::create_directory("closed");
+  std::filesystem::permissions("closed", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   std::string out;
   for (const auto& c : cases) {
     EXPECT_EQ(1, RunMaker(c.args, &out, unwritable::Launcher())) << c.args;
     EXPECT_NE(out.find(c.says + "\n"), std::string::npos) << c.args << ": " << out;
   }
   EXPECT_TRUE(std::filesystem::is_empty("locked"));
+  EXPECT_TRUE(std::filesystem::is_directory("closed"));
+  std::filesystem::permissions("closed", std::filesystem::perms::owner_all);
 }
 
 // A write the system refuses part-way (here past a file-size limit, as on a full disk)
@@ -328,5 +413,41 @@ TEST(ProjectMakerProgram, AFailedWriteLeavesNothingAndASecondRunMakesTheProject)
     EXPECT_TRUE(std::filesystem::is_regular_file(std::string(folder) + "/default/System.dat")) << folder;
   }
   EXPECT_TRUE(std::filesystem::is_regular_file("mine/notes.txt"));
+}
+
+// A run that fails late, at the copy into default (the disk fills as it copies), is told
+// with the system's reason and leaves nothing of its own: not the data files, media and
+// System.ini it wrote before, nor the folder it made. The project goes onto a small file
+// system with room for all of it but half of default.
+TEST(ProjectMakerProgram, ARunThatFailsAtTheCopyIntoDefaultLeavesNothingOfItsOwn) {
+  namespace fs = std::filesystem;
+  TempFolder dir;
+  fs::create_directory("work");
+  fs::current_path("work");
+  std::string out;
+  ASSERT_EQ(0, RunMaker("whole", &out)) << out;
+  // What the project takes on a file system that keeps files in pages of 4 KiB.
+  const auto pages = [](const fs::path& folder) {
+    uintmax_t bytes = 0;
+    for (const auto& e : fs::recursive_directory_iterator(folder)) {
+      if (e.is_regular_file()) bytes += (e.file_size() + 4095) / 4096 * 4096;
+    }
+    return bytes;
+  };
+  const uintmax_t defaults = pages("whole/default");
+  const uintmax_t room = pages("whole") - defaults + defaults / 2 + 4096;
+  fs::current_path(dir.Path());
+  SmallFileSystem small(dir.Path() / "small", (room + 4095) / 4096 * 4096);
+  if (!small.Mounted()) GTEST_SKIP() << "no small file system can be mounted here (needs root)";
+  fs::current_path("small");
+  fs::create_directory("mine");
+  TempFolder::WriteBytes("mine/notes.txt", {'m', 'i', 'n', 'e'});
+  for (const char* folder : {"game", "mine"}) {
+    SCOPED_TRACE(folder);
+    const auto before = Entries(".");
+    EXPECT_EQ(1, RunMaker(folder, &out)) << out;
+    EXPECT_EQ(std::string(folder) + ": cannot create the default folder: " + std::strerror(ENOSPC) + "\n", out);
+    EXPECT_EQ(before, Entries("."));
+  }
 }
 #endif

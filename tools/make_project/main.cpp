@@ -16,7 +16,9 @@ void Usage(std::FILE* out, const char* program) {
                "Makes a new game project in FOLDER (created when missing): its data and default\n"
                "folders, the folders the game and the editor use, System.ini, and the pictures,\n"
                "sounds and music a new project starts with. A folder that already holds a project\n"
-               "(data or default) is left as it is. Then open it in the editor:\n"
+               "(data or default) is left as it is. Nothing of yours is written over: where a file,\n"
+               "a link or a folder stands at a name it would write (System.ini, bmp/Window.bmp),\n"
+               "it writes nothing, names them and ends with exit code 1. Then open it in the editor:\n"
                "  quillmoor-editor --project FOLDER\n",
                program);
 }

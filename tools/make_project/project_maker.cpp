@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -141,7 +142,7 @@ namespace {
 
 // The steps of MakeProject into the folder whose check passed; false with the failure
 // and the system's reason in *error.
-bool WriteNewProject(cMadeByRun& made, bool withMedia, std::string* error) {
+bool WriteNewProject(cMadeByRun& made, const std::vector<sMediaFile>& media, std::string* error) {
   const auto fail = [error](const std::string& text, int err) {
     *error = text + ": " + Reason(err);
     return false;
@@ -151,11 +152,8 @@ bool WriteNewProject(cMadeByRun& made, bool withMedia, std::string* error) {
   for (const char* folder : kFolders) {
     if (!made.MakeFolder(folder)) return fail(std::string("cannot create the folder ") + folder, errno);
   }
-  if (withMedia) {
-    const std::vector<sMediaFile> media = ProjectMedia();
-    for (const sMediaFile& f : media) made.WillWrite(f.path);
-    if (!WriteMediaFiles(media, error)) return false;
-  }
+  for (const sMediaFile& f : media) made.WillWrite(f.path);
+  if (!WriteMediaFiles(media, error)) return false;
   SetNewProjectData();
   cGlobalData& g = GlobalData();
   errno = 0;
@@ -176,17 +174,57 @@ bool WriteNewProject(cMadeByRun& made, bool withMedia, std::string* error) {
   return true;
 }
 
+// Whatever stands at a name (host path), a symbolic link that names nothing included.
+std::filesystem::file_status EntryAt(const char* windowsPath) {
+  std::error_code ec;
+  return std::filesystem::symlink_status(HostPath(windowsPath), ec);
+}
+
+// The names of the person's where a run would write, as they stand in the folder: a file,
+// a link or a folder at a file's name (System.ini, the media), and anything but a folder at
+// a folder's name (a link to a folder is the person's way to keep the files elsewhere).
+std::vector<std::string> ExistingNames(const std::vector<sMediaFile>& media) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> names;
+  std::vector<std::string> files = {"data", "default", "System.ini"};
+  for (const sMediaFile& f : media) files.push_back(f.path);
+  for (const std::string& file : files) {
+    if (fs::exists(EntryAt(file.c_str()))) names.push_back(HostPath(file.c_str()));
+  }
+  for (const char* folder : kFolders) {
+    std::error_code ec;
+    if (fs::exists(EntryAt(folder)) && !fs::is_directory(HostPath(folder), ec)) names.push_back(HostPath(folder));
+  }
+  return names;
+}
+
+// "already exists: a, b, c, ... and 4 more", the first few names of many.
+std::string AlreadyExists(const std::vector<std::string>& names) {
+  constexpr size_t kNamed = 5;
+  std::string text = "already exists: ";
+  for (size_t i = 0; i < names.size() && i < kNamed; ++i) text += (i ? ", " : "") + names[i];
+  if (names.size() > kNamed) text += ", ... and " + std::to_string(names.size() - kNamed) + " more";
+  return text + " (nothing was written: move these away, or choose another folder)";
+}
+
 }  // namespace
 
 int MakeProject(std::string* error, bool withMedia) {
   std::string text;
-  if (PathFileExistsA("data") || PathFileExistsA("default")) {
+  if (PathIsDirectoryA("data") || PathIsDirectoryA("default")) {
     text = "the folder already holds a project (data or default exists)";
   } else {
+    // Checked before anything is written: a run never writes over a file of the person's.
+    const std::vector<sMediaFile> media = withMedia ? ProjectMedia() : std::vector<sMediaFile>();
+    const std::vector<std::string> existing = ExistingNames(media);
     cMadeByRun made;
-    if (WriteNewProject(made, withMedia, &text)) return 1;
-    const std::string left = made.Undo();
-    if (!left.empty()) text += "; what was made could not all be removed: " + left;
+    if (!existing.empty()) {
+      text = AlreadyExists(existing);
+    } else if (WriteNewProject(made, media, &text)) {
+      return 1;
+    } else if (const std::string left = made.Undo(); !left.empty()) {
+      text += "; what was made could not all be removed: " + left;
+    }
   }
   if (error) *error = text;
   return 0;
