@@ -152,8 +152,7 @@ int CreateDefaultData(HWND owner) {
   std::snprintf(source, sizeof(source), "%s", g_strDefaultDir.c_str());
   std::snprintf(destination, sizeof(destination), "%s", g_strDataDir.c_str());
   if (!PathToAbsolute(source) || !PathToAbsolute(destination)) return 0;
-  // The default folder is copied as the data folder; a failed copy removes what it made.
-  if (CopyFolderTree(source, destination)) return 1;
-  DeleteFolderTree(destination);
-  return 0;
+  // The default folder is copied as the data folder. A failed copy takes away what it made
+  // by itself and leaves whatever stood at the name before (a file or link of the person's).
+  return CopyFolderTree(source, destination) ? 1 : 0;
 }

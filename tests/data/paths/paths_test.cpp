@@ -52,3 +52,31 @@ TEST_F(DefaultData, AsksThenCopiesOrLeavesTheDiskAlone) {
   EXPECT_EQ(1, CreateDefaultData(nullptr));
   EXPECT_EQ(2u, GetRecordedMessageBoxes().size());
 }
+
+// A file or link of the person's at the data folder's name makes the copy fail; the failure
+// takes away only what the copy made, never what stood there.
+TEST_F(DefaultData, AFailedCopyLeavesWhatStoodAtTheDataFoldersName) {
+  std::filesystem::create_directories("default/database");
+  TempFolder::WriteBytes("default/database/Anime.dat", {1, 2, 3});
+  TempFolder::WriteBytes("notes.txt", {7, 8, 9});
+  struct Case {
+    const char* what;
+    void (*make)();
+  };
+  const Case cases[] = {
+      {"a file", [] { TempFolder::WriteBytes("data", {4, 5, 6}); }},
+      {"a link to a file", [] { std::filesystem::create_symlink("notes.txt", "data"); }},
+      {"a link to nothing", [] { std::filesystem::create_symlink("gone", "data"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.make();
+    const auto kind = std::filesystem::symlink_status("data").type();
+    ScriptMessageBoxAnswers({IDYES});
+    EXPECT_EQ(0, CreateDefaultData(nullptr));
+    ASSERT_TRUE(std::filesystem::exists(std::filesystem::symlink_status("data"))) << "it was removed";
+    EXPECT_EQ(kind, std::filesystem::symlink_status("data").type());
+    EXPECT_EQ((std::vector<unsigned char>{7, 8, 9}), TempFolder::ReadBytes("notes.txt"));
+    std::filesystem::remove("data");
+  }
+}
