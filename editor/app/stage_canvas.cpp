@@ -12,6 +12,7 @@
 #include "data/stage/stage.h"
 #include "editor/services/chips.h"
 #include "platform/core/time.h"
+#include "platform/ui/theme.h"
 #include "platform/ui/winuser.h"
 #include "runtime/wnd/bitmapdc.h"
 #include "runtime/wnd/dlg.h"
@@ -36,6 +37,9 @@ constexpr std::uint32_t kBlackRgb = 0x000000;
 constexpr std::uint32_t kGridRgb = 0xFFFFFF;
 constexpr std::uint32_t kCentreRgb = 0xFF4020;
 constexpr std::uint32_t kLimitRgb = 0x20FF40;
+// The canvas beside the stage's cells (a view wider or taller than the stage): the
+// window's own plain face, without grid, so that it reads as no part of the stage.
+constexpr std::uint32_t kBesideRgb = ui::kFace;
 
 // Pixel work on 32-bit targets (the canvas's buffers and its window), without the general
 // raster path: every 32-bit pixel keeps its top byte, as the general path keeps it.
@@ -162,6 +166,17 @@ cMouseState& cDlgCanvasHost::Mouse() { return m_Dlg.m_Mouse; }
 
 void cDlgCanvasHost::UpdateMouseAnywhere() {
   if (m_Dlg.m_hWnd) m_Dlg.UpdateMouse(1, 1 | 2 | 4);
+}
+
+void cDlgCanvasHost::TakeMessagePoint(LPARAM lParam) {
+  // As the window base reads it, in the picture's dots, rounded down also left of and
+  // above the drawing area.
+  const auto at = static_cast<DWORD_PTR>(lParam);
+  const int x = static_cast<SHORT>(LOWORD(at)) - m_Dlg.m_nDrawX, y = static_cast<SHORT>(HIWORD(at)) - m_Dlg.m_nDrawY;
+  const int zoom = std::max(1, m_Dlg.m_nDrawZoom);
+  const auto unzoom = [zoom](int v) { return v >= 0 ? v / zoom : -((-v + zoom - 1) / zoom); };
+  m_Dlg.m_Mouse.x = unzoom(x);
+  m_Dlg.m_Mouse.y = unzoom(y);
 }
 
 cBitmapDC* cDlgCanvasHost::BackBuffer() {
@@ -292,8 +307,8 @@ void cStageCanvas::Redraw() {
                             view.nHeight);
     }
   }
-  const bool cursorMoved =
-      !m_Drawn.bValid || !m_Drawn.bOpen || m_Drawn.cursor.x != m_Cursor.x || m_Drawn.cursor.y != m_Cursor.y;
+  const bool cursorMoved = !m_Drawn.bValid || !m_Drawn.bOpen || m_Drawn.cursor.x != m_Cursor.x ||
+                           m_Drawn.cursor.y != m_Cursor.y || m_Drawn.cursor.bOnStage != m_Cursor.bOnStage;
   m_Drawn.bValid = true;
   m_Drawn.bOpen = true;
   m_Drawn.hBack = back->hDC;
@@ -302,8 +317,9 @@ void cStageCanvas::Redraw() {
   m_Drawn.overlay = overlay;
   m_Drawn.cursor = m_Cursor;
   if (cursorMoved) {
-    char text[64];
-    std::snprintf(text, sizeof(text), "座標 (%d,%d)", m_Cursor.x, m_Cursor.y);
+    // Only a cell the pointer is over is named: beside the stage the text is cleared.
+    char text[64] = "";
+    if (m_Cursor.bOnStage) std::snprintf(text, sizeof(text), "座標 (%d,%d)", m_Cursor.x, m_Cursor.y);
     m_lpHost->SetStatusText(text);
   }
 }
@@ -380,20 +396,26 @@ bool cStageCanvas::UpdateCells(const sCanvasView& view, std::vector<RECT>& chang
 }
 
 // One cell of the picture: black, its three layers (each chip stays inside its cell), and
-// the grid's lines along its top and left edges.
+// the grid's lines along its top and left edges. A cell beside the stage is the plain face
+// of the window, with only the stage's own last lines along it.
 void cStageCanvas::DrawCell(const sCanvasView& view, int column, int row) {
   GdiPixelTarget& t = m_Cells.hDC->target;
   const int x = view.nScrollX + column, y = view.nScrollY + row;
   const int px = Wrap(x, m_Cells.nWidth / CELL_DOTS) * CELL_DOTS, py = Wrap(y, m_Cells.nHeight / CELL_DOTS) * CELL_DOTS;
   const RECT cell{px, py, px + CELL_DOTS, py + CELL_DOTS};
-  FillPixels(t, cell, kBlackRgb);
-  if (InStage(m_Stage, x, y)) {
-    const cStage& stage = m_Stage;
-    const auto i = static_cast<size_t>(stage.CellIndex(x, y));
-    if (const cEdBlock& e = stage.m_vBlock[i]; !e.IsEmpty()) DrawBlockChip(m_Cells, px, py, e, 0);
-    if (const cEdChara& e = stage.m_vChara[i]; !e.IsEmpty()) DrawCharaChip(m_Cells, px, py, e, 0);
-    if (const cEdItem& e = stage.m_vItem[i]; !e.IsEmpty()) DrawItemChip(m_Cells, px, py, e, 1);
+  const cStage& stage = m_Stage;
+  if (!InStage(stage, x, y)) {
+    FillPixels(t, cell, kBesideRgb);
+    const bool right = x == stage.m_nWidth && y <= stage.m_nHeight, below = y == stage.m_nHeight && x <= stage.m_nWidth;
+    if (right) VerticalLine(t, px, py, y < stage.m_nHeight ? cell.bottom : py + 1, kGridRgb, cell);
+    if (below) HorizontalLine(t, px, x < stage.m_nWidth ? cell.right : px + 1, py, kGridRgb, cell);
+    return;
   }
+  FillPixels(t, cell, kBlackRgb);
+  const auto i = static_cast<size_t>(stage.CellIndex(x, y));
+  if (const cEdBlock& e = stage.m_vBlock[i]; !e.IsEmpty()) DrawBlockChip(m_Cells, px, py, e, 0);
+  if (const cEdChara& e = stage.m_vChara[i]; !e.IsEmpty()) DrawCharaChip(m_Cells, px, py, e, 0);
+  if (const cEdItem& e = stage.m_vItem[i]; !e.IsEmpty()) DrawItemChip(m_Cells, px, py, e, 1);
   HorizontalLine(t, px, cell.right, py, kGridRgb, cell);
   VerticalLine(t, px, py, cell.bottom, kGridRgb, cell);
 }
@@ -435,28 +457,39 @@ bool cStageCanvas::Compose(cBitmapDC& back, const GdiPixelTarget* window, const 
       y = y1;
     }
   }
+  // The stage's part of the view: the grid and the scroll limits stay within it (a limit's
+  // line lies up to two dots beyond its cell).
+  const cStage& s = m_Stage;
+  const int stageRight = (s.m_nWidth - view.nScrollX) * CELL_DOTS,
+            stageBottom = (s.m_nHeight - view.nScrollY) * CELL_DOTS;
+  const RECT limitClip{r.left, r.top, std::min<LONG>(r.right, stageRight + 2),
+                       std::min<LONG>(r.bottom, stageBottom + 2)};
   const auto lines = [&](const GdiPixelTarget& to) {
-    // The grid's last column and row, fixed at the canvas's edges.
-    VerticalLine(to, view.nWidth - 1, 0, view.nHeight, kGridRgb, r);
-    HorizontalLine(to, 0, view.nWidth, view.nHeight - 1, kGridRgb, r);
+    // The grid's last column and row, fixed at the canvas's edges where the stage reaches them.
+    if (view.nWidth <= stageRight)
+      VerticalLine(to, view.nWidth - 1, 0, std::min(view.nHeight, stageBottom), kGridRgb, r);
+    if (view.nHeight <= stageBottom) {
+      HorizontalLine(to, 0, std::min(view.nWidth, stageRight), view.nHeight - 1, kGridRgb, r);
+    }
     // The centre cell of a game screen, fixed in the canvas.
     const int cx = kScreenW / 2, cy = kScreenH / 2;
     VerticalLine(to, cx - CELL_DOTS / 2, 0, kScreenH - 1, kCentreRgb, r);
     VerticalLine(to, cx + CELL_DOTS / 2, 0, kScreenH - 1, kCentreRgb, r);
     HorizontalLine(to, 0, kScreenW - 1, cy - CELL_DOTS / 2, kCentreRgb, r);
     HorizontalLine(to, 0, kScreenW - 1, cy + CELL_DOTS / 2, kCentreRgb, r);
-    // The scroll limits, across the whole canvas (larger than a game screen above 100 %).
-    const cStage& s = m_Stage;
+    // The scroll limits, across the stage's whole part of the canvas (larger than a game
+    // screen above 100 %).
+    const RECT& lc = limitClip;
     const int right = std::max(kScreenW, view.nWidth) - 1, bottom = std::max(kScreenH, view.nHeight) - 1;
-    if (s.m_bScrollMinX) VerticalLine(to, (s.m_nScrollMinX - view.nScrollX) * CELL_DOTS - 1, 0, bottom, kLimitRgb, r);
+    if (s.m_bScrollMinX) VerticalLine(to, (s.m_nScrollMinX - view.nScrollX) * CELL_DOTS - 1, 0, bottom, kLimitRgb, lc);
     if (s.m_bScrollMaxX) {
-      VerticalLine(to, (s.m_nScrollMaxX - view.nScrollX + 1) * CELL_DOTS + 1, 0, bottom, kLimitRgb, r);
+      VerticalLine(to, (s.m_nScrollMaxX - view.nScrollX + 1) * CELL_DOTS + 1, 0, bottom, kLimitRgb, lc);
     }
     if (s.m_bScrollMinY) {
-      HorizontalLine(to, 0, right, (s.m_nScrollMinY - view.nScrollY) * CELL_DOTS - 1, kLimitRgb, r);
+      HorizontalLine(to, 0, right, (s.m_nScrollMinY - view.nScrollY) * CELL_DOTS - 1, kLimitRgb, lc);
     }
     if (s.m_bScrollMaxY) {
-      HorizontalLine(to, 0, right, (s.m_nScrollMaxY - view.nScrollY + 1) * CELL_DOTS + 1, kLimitRgb, r);
+      HorizontalLine(to, 0, right, (s.m_nScrollMaxY - view.nScrollY + 1) * CELL_DOTS + 1, kLimitRgb, lc);
     }
   };
   if (!windowOnly) lines(t);
@@ -478,13 +511,15 @@ cStageCanvas::sOverlay cStageCanvas::PenOverlay(const sCanvasView& view) const {
   const sCellPoint cursor = m_Cursor.Cell();
   const sCellRect cell{cursor.x, cursor.y, 1, 1};
   const bool dragging = m_lpHost->Mouse().bLeft && ed.m_bDrag;
+  // The pen's frame shows where a press would paint: nowhere beside the stage's cells.
+  const bool on = m_Cursor.bOnStage;
   switch (ed.m_nDrawMode) {
     case DRAW_NORMAL:
-      o.vFrame.push_back({cursor.x, cursor.y, ed.m_nPenWidth, ed.m_nPenHeight});
+      if (on) o.vFrame.push_back({cursor.x, cursor.y, ed.m_nPenWidth, ed.m_nPenHeight});
       break;
     case DRAW_LINE:
       if (!dragging) {
-        o.vFrame.push_back(cell);
+        if (on) o.vFrame.push_back(cell);
         break;
       }
       for (const sLineCell& c : LineCells(ed.m_ptLine, cursor, ed.m_nPenWidth)) {
@@ -495,7 +530,7 @@ cStageCanvas::sOverlay cStageCanvas::PenOverlay(const sCanvasView& view) const {
       break;
     case DRAW_RECT: {
       if (!dragging) {
-        o.vFrame.push_back(cell);
+        if (on) o.vFrame.push_back(cell);
         break;
       }
       const sCellRect r = DragRect(ed.m_ptRect, cursor);
@@ -512,7 +547,7 @@ cStageCanvas::sOverlay cStageCanvas::PenOverlay(const sCanvasView& view) const {
       break;
     }
     case DRAW_FILL:
-      o.vFrame.push_back(cell);
+      if (on) o.vFrame.push_back(cell);
       break;
     case DRAW_SELECT:
       if (ed.m_bDrag) o.vFrame.push_back(DragRect(ed.m_ptSelect, cursor));
@@ -632,23 +667,41 @@ bool cStageCanvas::IsSecondRightPress(int x, int y) {
   return second;
 }
 
-bool cStageCanvas::OnMouseEdit(UINT message, WPARAM wParam, LPARAM) {
+bool cStageCanvas::OnMouseEdit(UINT message, WPARAM wParam, LPARAM lParam) {
   if (!m_lpHost || !m_Editor.m_bOpen) return false;
+  m_lpHost->TakeMessagePoint(lParam);
   cMouseState& mouse = m_lpHost->Mouse();
-  // The stage window is a dialog, whose class asks for no double clicks: the second of two
-  // right presses as quick and as close as a double click's is taken as one here.
-  if (message == WM_RBUTTONDOWN && IsSecondRightPress(mouse.x, mouse.y)) message = WM_RBUTTONDBLCLK;
-  if (message == WM_RBUTTONDBLCLK) m_RightPress = {};
   // Deliberately: the buttons as the message carries them, not as they are when it is
   // handled: a quick click (a tap on a touch pad) is over before its press is handled,
   // and a reading of the buttons then would paint nothing.
   mouse.bLeft = (wParam & MK_LBUTTON) != 0 ? 1 : 0;
   mouse.bRight = (wParam & MK_RBUTTON) != 0 ? 1 : 0;
   UpdateCursorCell(m_Cursor, mouse.x, mouse.y, m_lpHost->View(), m_Stage);
+  const bool press = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_LBUTTONDBLCLK ||
+                     message == WM_RBUTTONDBLCLK;
+  if (press && !m_Cursor.bOnStage) {
+    // A press beside the stage's cells paints, erases and picks nothing and begins no drag
+    // (nor the first half of a double click): the cursor cell is only the nearest one.
+    m_RightPress = {};
+    if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN) m_lpHost->FocusWindow();
+    return true;
+  }
+  // The stage window is a dialog, whose class asks for no double clicks: the second of two
+  // right presses as quick and as close as a double click's is taken as one here.
+  if (message == WM_RBUTTONDOWN && IsSecondRightPress(mouse.x, mouse.y)) message = WM_RBUTTONDBLCLK;
+  if (message == WM_RBUTTONDBLCLK) m_RightPress = {};
   if (message == WM_LBUTTONDOWN) m_Editor.m_bStageChanged = 1;
   const bool shift = m_lpHost->ShiftHeld();
+  // The normal pen stamps where the pointer is, only over the stage's cells; a stroke that
+  // comes back onto them goes on from where it comes back (the drags of the other tools
+  // and of a selection follow the nearest cell, as beyond the canvas).
+  const bool stamp = message == WM_MOUSEMOVE && mouse.bLeft && m_Editor.m_nDrawMode != DRAW_SELECT &&
+                     m_Editor.m_nPenKind == PEN_NORMAL;
+  if (stamp && !m_Cursor.bOnStage) m_bStrokeAway = true;
+  if (stamp && m_Cursor.bOnStage && std::exchange(m_bStrokeAway, false)) m_Editor.m_ptStroke = m_Cursor.Cell();
+  if (message == WM_LBUTTONDOWN) m_bStrokeAway = false;
   bool changed = false;
-  if (m_Editor.m_nDrawMode != DRAW_SELECT) changed = PenTool(message, shift);
+  if (m_Editor.m_nDrawMode != DRAW_SELECT && !(stamp && !m_Cursor.bOnStage)) changed = PenTool(message, shift);
   if (message == WM_RBUTTONDBLCLK) {
     EditCellData();
   } else {
@@ -680,7 +733,17 @@ void cStageCanvas::OnTick() {
   const cMouseState& mouse = m_lpHost->Mouse();
   const sCanvasView view = m_lpHost->View();
   const sEdgeTick tick = EdgeTick(m_Editor, mouse, view);
-  if (tick.nAction == EDGE_NONE) return;
+  if (tick.nAction == EDGE_NONE) {
+    // The pointer gone from the stage's cells without a message to this window (onto a
+    // bar or another window): no cell is named or framed any more.
+    sCursorCell at = m_Cursor;
+    UpdateCursorCell(at, mouse.x, mouse.y, view, m_Stage);
+    if (m_Cursor.bOnStage && !at.bOnStage) {
+      m_Cursor.bOnStage = false;
+      Redraw();
+    }
+    return;
+  }
   UpdateCursorCell(m_Cursor, mouse.x, mouse.y, view, m_Stage);
   const bool shift = m_lpHost->ShiftHeld();
   bool changed = false;

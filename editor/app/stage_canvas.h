@@ -33,6 +33,11 @@ class iCanvasHost {
   virtual cMouseState& Mouse() = 0;
   // The mouse record updated wherever the pointer is (the idle tick).
   virtual void UpdateMouseAnywhere() {}
+  // The mouse record's point set to a mouse message's own (lParam, in the window's client
+  // coordinates), wherever in the window it lies: the window base keeps the record only
+  // for points over the drawing area, and a message beside it must not be taken where
+  // the pointer was before. By default the record is left as it is.
+  virtual void TakeMessagePoint(LPARAM lParam) { (void)lParam; }
   // The back buffer, as large as the largest canvas; null before the window is ready.
   virtual cBitmapDC* BackBuffer() = 0;
   // The back buffer's top-left width x height dots copied onto the canvas.
@@ -96,6 +101,7 @@ class cDlgCanvasHost : public iCanvasHost {
   sCanvasView View() const override;
   cMouseState& Mouse() override;
   void UpdateMouseAnywhere() override;
+  void TakeMessagePoint(LPARAM lParam) override;
   // None before the dialog's initialisation has run or while the canvas has no buffer.
   cBitmapDC* BackBuffer() override;
   void Present(int width, int height) override;
@@ -222,6 +228,9 @@ class cStageCanvas {
     DWORD dwTime = 0;
     int x = 0, y = 0;
   } m_RightPress;
+  // A normal pen's stroke went beside the stage's cells: it goes on from where it comes
+  // back onto them, not along a line from where it left.
+  bool m_bStrokeAway = false;
   // The cells in view and their grid, as a ring: the stage's cell (x, y) has the place
   // (x mod columns, y mod rows), so a scroll draws only the cells that come into view.
   cBitmapDC m_Cells;

@@ -100,15 +100,10 @@ int32_t ClampCell(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v >
 }  // namespace
 
 void UpdateCursorCell(sCursorCell& cursor, int32_t px, int32_t py, const sCanvasView& view, const cStage& stage) {
-  if (px >= 0 && py >= 0 && px < view.nWidth && py < view.nHeight) {
-    const int32_t cx = px / CELL_DOTS, cy = py / CELL_DOTS;
-    if (view.nScrollX + cx < stage.m_nWidth && view.nScrollY + cy < stage.m_nHeight) {
-      cursor = {view.nScrollX + cx, view.nScrollY + cy, cx * CELL_DOTS, cy * CELL_DOTS};
-    }
-    return;
-  }
+  const bool inView = px >= 0 && py >= 0 && px < view.nWidth && py < view.nHeight;
   const int32_t cx = ClampCell(px, 0, view.nWidth - 1) / CELL_DOTS;
   const int32_t cy = ClampCell(py, 0, view.nHeight - 1) / CELL_DOTS;
+  cursor.bOnStage = inView && view.nScrollX + cx < stage.m_nWidth && view.nScrollY + cy < stage.m_nHeight;
   cursor.x = std::min(view.nScrollX + cx, stage.m_nWidth - 1);
   cursor.y = std::min(view.nScrollY + cy, stage.m_nHeight - 1);
   cursor.nCornerX = cx * CELL_DOTS;

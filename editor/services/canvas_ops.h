@@ -31,11 +31,16 @@ struct sCursorCell {
   int32_t y = 0;
   int32_t nCornerX = 0;
   int32_t nCornerY = 0;
+  // The pointer is over this cell of the stage. When it is not (beside the stage's cells in
+  // the canvas, or beyond the canvas), the cell is the stage's nearest one in view, which a
+  // drag begun on the stage follows; a press there paints, erases and picks nothing.
+  bool bOnStage = false;
   sCellPoint Cell() const { return {x, y}; }
 };
 
-// Inside the canvas the cursor follows the pointer over cells of the stage (and stays
-// where it is over no cell); outside it sticks to the edge cell in view.
+// The cursor follows the pointer over the cells of the stage; beside them (in the canvas
+// beyond the stage's last column or row, or outside the canvas) it sticks to the stage's
+// nearest cell in view and is not on the stage.
 void UpdateCursorCell(sCursorCell& cursor, int32_t px, int32_t py, const sCanvasView& view, const cStage& stage);
 
 // Pen entry e (column + row x pen width) into a cell: with Shift into each layer whose pen

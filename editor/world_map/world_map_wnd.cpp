@@ -400,7 +400,7 @@ LRESULT cWorldMapWnd::MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     case WM_LBUTTONUP:
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
-      if (hwnd == m_hWnd) OnMouse(message, wParam);
+      if (hwnd == m_hWnd) OnMouse(message, wParam, lParam);
       break;
     case WM_COMMAND:
       break;
@@ -421,9 +421,21 @@ void cWorldMapWnd::UpdateCursor(int x, int y) {
   m_nCursorPY = y / kCell * kCell;
 }
 
-void cWorldMapWnd::OnMouse(UINT message, WPARAM wParam) {
-  UpdateCursor(m_Mouse.x, m_Mouse.y);
+void cWorldMapWnd::OnMouse(UINT message, WPARAM wParam, LPARAM lParam) {
   const bool press = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN;
+  if (press) {
+    // A press counts where it is made: the window base keeps the mouse record only over the
+    // map's view, and a press beside it (between the scroll bars) paints, places and picks
+    // nothing, where the last cell the pointer crossed would otherwise take it.
+    const auto at = static_cast<DWORD_PTR>(lParam);
+    const int zoom = std::max(1, m_nDrawZoom);
+    const int x = static_cast<SHORT>(LOWORD(at)) - m_nDrawX, y = static_cast<SHORT>(HIWORD(at)) - m_nDrawY;
+    if (x < 0 || y < 0 || x / zoom >= m_nViewW || y / zoom >= m_nViewH) {
+      if (m_hWnd) SetFocus(m_hWnd);
+      return;
+    }
+  }
+  UpdateCursor(m_Mouse.x, m_Mouse.y);
   if (press) bWorldMapChanged = 1;
   PaintAtCursor(message, wParam);
   if (g_WorldMapEditor.m_nMode == WORLDMODE_CHIP) SelectAtCursor(message);

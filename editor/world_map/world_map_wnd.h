@@ -97,7 +97,7 @@ class cWorldMapWnd : public cDlg, public iFrontEditor {
   void UpdateScrollRanges();
   void UpdateModeControls();
   void SetButtonState(WORD id, BYTE state);
-  void OnMouse(UINT message, WPARAM wParam);
+  void OnMouse(UINT message, WPARAM wParam, LPARAM lParam);
   void PaintAtCursor(UINT message, WPARAM wParam);
   void SelectAtCursor(UINT message);
   // Places the current template at the cell (event mode's left button).

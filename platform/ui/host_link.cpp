@@ -269,6 +269,14 @@ void SizeByUser(HWND hwnd, int width, int height) {
   width = std::clamp<int>(width, limits.ptMinTrackSize.x, limits.ptMaxTrackSize.x);
   height = std::clamp<int>(height, limits.ptMinTrackSize.y, limits.ptMaxTrackSize.y);
   SetWindowPos(hwnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
+  // Its largest height, asked again at the new width, may be less than the one asked at the
+  // old: a menu bar that wrapped into more rows at the narrower width takes fewer now. The
+  // window is not left taller than it takes (the host would be told that height as its
+  // largest).
+  const MINMAXINFO now = TrackSizes(hwnd);
+  if (height > now.ptMaxTrackSize.y) {
+    SetWindowPos(hwnd, nullptr, 0, 0, width, now.ptMaxTrackSize.y, SWP_NOMOVE | SWP_NOZORDER);
+  }
 }
 
 void ReportWindowCreated(HWND hwnd) {

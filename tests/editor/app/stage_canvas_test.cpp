@@ -20,6 +20,7 @@
 #include "editor/services/editconfig.h"
 #include "editor/services/editor_bitmaps.h"
 #include "platform/core/msgbox.h"
+#include "platform/ui/theme.h"
 #include "runtime/wnd/bitmapdc.h"
 #include "runtime/wnd/wnd.h"
 #include "stage_wnd_fixture.h"
@@ -194,6 +195,7 @@ TEST_F(StageCanvasDrawTest, WhatTheCanvasShowsOfTheStage) {
       Reference([&](cBitmapDC& b) { DrawBlockChip(b, 0, 0, stage.m_vBlock[idx(4, 2)], 0); }, 5, 20);
   ASSERT_NE(0u, block);
   ASSERT_NE(block, chara);
+  const DWORD face = ui::kFace;
   struct Case {
     const char* what;
     int x, y;
@@ -205,8 +207,13 @@ TEST_F(StageCanvasDrawTest, WhatTheCanvasShowsOfTheStage) {
       {"item small in the upper right quarter, over the block", 96 + 20, 64 + 5, item},
       {"the block beside the item", 96 + 5, 64 + 20, blockBeside},
       {"an empty cell", 32 + 10, 32 + 10, 0},
-      {"beyond the stage's last column (12 - 1 in view)", 11 * 32 + 10, 10, 0},
-      {"beyond the stage's last row", 10, 8 * 32 + 10, 0},
+      {"beyond the stage's last column (12 - 1 in view): the window's face", 11 * 32 + 10, 10, face},
+      {"beyond the stage's last row", 10, 8 * 32 + 10, face},
+      {"the grid's line along the stage's last column", 11 * 32, 10, 0xFFFFFF},
+      {"the line along the stage's last column reaches its last row", 11 * 32, 250, 0xFFFFFF},
+      {"no grid beyond the stage", 12 * 32, 10, face},
+      {"nor at the canvas's right edge", 639, 10, face},
+      {"nor at its bottom edge", 10, 479, face},
       {"grid, vertical", 64, 10, 0xFFFFFF},
       {"grid, horizontal", 10, 96, 0xFFFFFF},
       {"centre line x 304", 304, 100, Rgb(255, 64, 32)},
@@ -221,6 +228,18 @@ TEST_F(StageCanvasDrawTest, WhatTheCanvasShowsOfTheStage) {
   for (const Case& c : cases) EXPECT_EQ(c.colour, Pixel(host.back, c.x, c.y)) << c.what;
   EXPECT_EQ(1, host.presents);
   EXPECT_EQ("座標 (7,5)", host.status);
+
+  // The pointer beside the stage's cells: no pen frame, no cell named.
+  host.mouse.x = At(13);
+  host.mouse.y = At(5);
+  canvas.OnMouseEdit(WM_MOUSEMOVE, 0, 0);
+  canvas.Redraw();
+  EXPECT_EQ(0xFFFFFFu, Pixel(host.back, 192 + 16, 160)) << "the pen frame went: the grid shows";
+  EXPECT_EQ(face, Pixel(host.back, 13 * 32 + 16, 160));
+  EXPECT_EQ("", host.status);
+  host.mouse.x = At(6);
+  canvas.OnMouseEdit(WM_MOUSEMOVE, 0, 0);
+  canvas.Redraw();
 
   // A 2 x 2 pen frames two cells each way; a selection is framed in its own colour.
   SetPen(2, 2, {1, 1, 1, 1});
@@ -483,28 +502,89 @@ TEST_F(StageCanvasTest, TheRightButtonSelectsAndItsDoubleClickOpensTheCellsData)
   EXPECT_EQ(0, Graphic(0, 12, 0));
 }
 
-// On a stage lower and narrower than the canvas, the pointer over the room below the
-// stage's bottom row (or right of its last column) leaves the cursor on the last row
-// (column): the status bar names it, and a click there paints it.
-TEST_F(StageCanvasTest, BelowAStagesLastRowTheCursorStaysOnIt) {
-  stage.SetSize(12, 8, 0, 0);  // the canvas shows 20 x 15 cells
-  Mouse(WM_MOUSEMOVE, At(3), At(7), false, false);
-  canvas.Redraw();
-  EXPECT_EQ(host.status, "座標 (3,7)");
-  for (const int row : {8, 9, 14}) {
-    Mouse(WM_MOUSEMOVE, At(3), At(row), false, false);
-    canvas.Redraw();
-    EXPECT_EQ(host.status, "座標 (3,7)") << row;
+// On a stage lower and narrower than the canvas (12 x 8 cells in a 20 x 15 view), the
+// pointer beside the stage's cells names no cell, though it crossed (5, 3) just before:
+// the status bar is cleared, and a press there with either button, with every pen tool on
+// every layer (Shift too), paints, erases, picks and opens nothing, and begins no drag.
+TEST_F(StageCanvasTest, BesideTheStagesCellsAPressDoesNothing) {
+  stage.SetSize(12, 8, 0, 0);
+  const auto idx = [&](int x, int y) { return static_cast<size_t>(stage.CellIndex(x, y)); };
+  stage.m_vBlock[idx(5, 3)].m_sGraphic = 3;
+  stage.m_vChara[idx(5, 3)].m_sGraphic = 4;
+  stage.m_vChara[idx(5, 3)].m_cControl = 1;
+  stage.m_vItem[idx(5, 3)].m_sGraphic = 5;
+  const std::vector<int> layers[3] = {Layer(0), Layer(1), Layer(2)};
+  struct Beside {
+    const char* what;
+    int x, y;
+  };
+  const Beside places[] = {{"right of the last column", At(15), At(3)},
+                           {"below the last row", At(5), At(11)},
+                           {"right of and below the stage", At(19), At(14)},
+                           {"beyond the canvas", 700, At(3)}};
+  for (const Beside& at : places) {
+    for (int layer = LAYER_BLOCK; layer <= LAYER_ITEM; ++layer) {
+      for (int tool : {PEN_NORMAL, PEN_LINE, PEN_RECT, PEN_FILL, PEN_EDITDATA}) {
+        for (bool shift : {false, true}) {
+          const std::string what = std::string(at.what) + ", layer " + std::to_string(layer) + ", tool " +
+                                   std::to_string(tool) + (shift ? ", Shift" : "");
+          editor.SelectLayer(layer);
+          editor.SetPenKind(tool);
+          SetPen(1, 1, {7});
+          editor.m_bStageChanged = 0;
+          host.shift = shift;
+          host.opened = -1;
+          Mouse(WM_MOUSEMOVE, At(5), At(3), false, false);
+          canvas.Redraw();
+          EXPECT_EQ(host.status, "座標 (5,3)") << what;
+          Mouse(WM_MOUSEMOVE, at.x, at.y, false, false);
+          canvas.Redraw();
+          EXPECT_EQ(host.status, "") << what;
+          // A left click, a left press dragged beside the stage, two quick right clicks.
+          Mouse(WM_LBUTTONDOWN, at.x, at.y, true, false);
+          Mouse(WM_LBUTTONUP, at.x, at.y, false, false);
+          Mouse(WM_LBUTTONDOWN, at.x, at.y, true, false);
+          Mouse(WM_MOUSEMOVE, at.x + 5, at.y + 5, true, false);
+          Mouse(WM_LBUTTONUP, at.x + 5, at.y + 5, false, false);
+          for (int k = 0; k < 2; ++k) {
+            Mouse(WM_RBUTTONDOWN, at.x, at.y, false, true);
+            Mouse(WM_RBUTTONUP, at.x, at.y, false, false);
+          }
+          for (int l = 0; l < 3; ++l) EXPECT_EQ(layers[l], Layer(l)) << what << ": layer " << l << " changed";
+          EXPECT_EQ(0, editor.m_bStageChanged) << what;
+          EXPECT_EQ(0, editor.m_bDrag) << what;
+          EXPECT_NE(DRAW_SELECT, editor.m_nDrawMode) << what;
+          EXPECT_EQ(1, editor.m_nPenWidth) << what;
+          EXPECT_EQ(7, editor.m_vPenBlock[0].m_sGraphic) << what << ": a cell was picked";
+          EXPECT_EQ(-1, host.opened) << what << ": a data window opened";
+        }
+      }
+    }
   }
-  Mouse(WM_MOUSEMOVE, At(11), At(5), false, false);
-  Mouse(WM_MOUSEMOVE, At(12), At(5), false, false);
-  Mouse(WM_MOUSEMOVE, At(19), At(9), false, false);
-  canvas.Redraw();
-  EXPECT_EQ(host.status, "座標 (11,5)");
-  Mouse(WM_LBUTTONDOWN, At(19), At(9), true, false);
-  Mouse(WM_LBUTTONUP, At(19), At(9), false, false);
+}
+
+// A drag begun on the stage's cells and moved beside them: the normal pen stamps only
+// where the pointer is over a cell (coming back, it goes on from there, with no line
+// across the cells it went round), the rectangle reaches the stage's nearest cell.
+TEST_F(StageCanvasTest, ADragBesideTheStagesCellsPaintsOnlyOnThem) {
+  stage.SetSize(12, 8, 0, 0);
+  editor.SetPenKind(PEN_NORMAL);
+  Mouse(WM_LBUTTONDOWN, At(10), At(3), true, false);
+  Mouse(WM_MOUSEMOVE, At(11), At(3), true, false);
+  Mouse(WM_MOUSEMOVE, At(15), At(3), true, false);
+  Mouse(WM_MOUSEMOVE, At(15), At(6), true, false);
+  Mouse(WM_MOUSEMOVE, At(11), At(6), true, false);
+  Mouse(WM_LBUTTONUP, At(11), At(6), false, false);
   std::vector<int> painted(12 * 8, 0);
-  painted[5 * 12 + 11] = 7;
+  for (const auto& [x, y] : {std::pair{10, 3}, std::pair{11, 3}, std::pair{11, 6}}) painted[y * 12 + x] = 7;
+  EXPECT_EQ(painted, Layer(0));
+
+  editor.SetPenKind(PEN_RECT);
+  Mouse(WM_LBUTTONDOWN, At(1), At(5), true, false);
+  Mouse(WM_MOUSEMOVE, At(3), At(12), true, false);
+  Mouse(WM_LBUTTONUP, At(3), At(12), false, false);
+  for (int y = 5; y < 8; ++y)
+    for (int x = 1; x <= 3; ++x) painted[y * 12 + x] = 7;
   EXPECT_EQ(painted, Layer(0));
 }
 
@@ -642,13 +722,29 @@ TEST_F(DlgCanvasHostTest, TheStageWindowsBarsStatusBarAndCanvas) {
   editor.m_bOpen = 1;
   cStageCanvas canvas(stage, editor);
   canvas.Attach(host);
-  wnd.m_Mouse.x = 2 * CELL_DOTS + 5;
-  wnd.m_Mouse.y = 1 * CELL_DOTS + 5;
-  canvas.OnMouseEdit(WM_MOUSEMOVE, 0, 0);
+  // The message's own point counts (in the window's client area), not the mouse record's.
+  const auto pointAt = [&wnd](int x, int y) {
+    return static_cast<LPARAM>(MAKELPARAM(wnd.m_nDrawX + x * wnd.m_nDrawZoom, wnd.m_nDrawY + y * wnd.m_nDrawZoom));
+  };
+  wnd.m_Mouse.x = wnd.m_Mouse.y = 0;
+  canvas.OnMouseEdit(WM_MOUSEMOVE, 0, pointAt(2 * CELL_DOTS + 5, 1 * CELL_DOTS + 5));
   canvas.Redraw();
   char text[64] = {};
   SendMessageA(wnd.m_hStatusBar, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(text));
   EXPECT_STREQ("座標 (11,1)", text);
+  EXPECT_EQ(2 * CELL_DOTS + 5, wnd.m_Mouse.x);
+  // A point beside the drawing area (below it, where the window base keeps no record):
+  // no cell, and a click there paints none.
+  canvas.OnMouseEdit(WM_MOUSEMOVE, 0, pointAt(2 * CELL_DOTS + 5, wnd.m_nDrawH / wnd.m_nDrawZoom + 3));
+  canvas.Redraw();
+  SendMessageA(wnd.m_hStatusBar, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(text));
+  EXPECT_STREQ("", text);
+  stage_pens::SetPens(editor, 1, 1, {7});
+  canvas.OnMouseEdit(WM_LBUTTONDOWN, MK_LBUTTON, pointAt(2 * CELL_DOTS + 5, wnd.m_nDrawH / wnd.m_nDrawZoom + 3));
+  EXPECT_EQ(0, stage.m_vBlock[static_cast<size_t>(stage.CellIndex(11, 1))].m_sGraphic);
+  EXPECT_EQ(0, stage.m_vBlock[static_cast<size_t>(stage.CellIndex(11, 14))].m_sGraphic);
+  canvas.OnMouseEdit(WM_MOUSEMOVE, 0, pointAt(2 * CELL_DOTS + 5, 1 * CELL_DOTS + 5));
+  canvas.Redraw();
   ASSERT_TRUE(control.m_Back.hBitmap);
   EXPECT_EQ(0xFFFFFFu, DibGetPixelRGB(control.m_Back.hBitmap, 32, 5)) << "the grid in the back buffer";
   EXPECT_EQ(0u, DibGetPixelRGB(control.m_Back.hBitmap, 40, 5));

@@ -203,6 +203,26 @@ TEST_F(WorldMapWnd, ADragPressedInAnotherWindowPaintsAsAStepOfItsOwn) {
   EXPECT_EQ(g_WorldMap.GetCell(4, 2), before);
 }
 
+// A press beside the map's view (the window's own corner between its scroll bars), after
+// the pointer crossed a cell: nothing is painted, and no selection begins.
+TEST_F(WorldMapWnd, APressBesideTheViewPaintsNothing) {
+  cWorldMapWnd* map = Open();
+  ASSERT_NE(map, nullptr);
+  PickChip(*map, 2, 1);
+  bWorldMapChanged = 0;
+  const int32_t before = g_WorldMap.GetCell(3, 2);
+  ASSERT_NE(before, 7);
+  SendMessageA(map->m_hWnd, WM_MOUSEMOVE, 0, At(*map, 3, 2));
+  const LPARAM corner = MAKELPARAM(map->m_nDrawX + map->m_nDrawW + 3, map->m_nDrawY + map->m_nDrawH + 3);
+  for (UINT press : {WM_LBUTTONDOWN, WM_RBUTTONDOWN}) {
+    SendMessageA(map->m_hWnd, press, press == WM_LBUTTONDOWN ? MK_LBUTTON : MK_RBUTTON, corner);
+    SendMessageA(map->m_hWnd, press + 1, 0, corner);
+  }
+  EXPECT_EQ(g_WorldMap.GetCell(3, 2), before);
+  EXPECT_EQ(bWorldMapChanged, 0);
+  EXPECT_EQ(g_WorldMapEditor.m_nCurIndex, 7) << "a selection took the pen";
+}
+
 // "終了(&E)" with unsaved edits asks first: Cancel keeps the edited map and the window, No
 // reads the file again, Yes saves the edited map.
 TEST_F(WorldMapWnd, ExitAsksBeforeTheMapIsReadAgain) {

@@ -352,18 +352,21 @@ TEST_F(CanvasOpsTest, CursorEdgeTickWheelAndFirstView) {
   struct CursorCase {
     int px, py;
     int x, y, cornerX, cornerY;
+    bool onStage;
   };
   const CursorCase cursors[] = {
-      {100, 70, 23, 7, 96, 64},      // over the stage
-      {400, 70, 23, 7, 96, 64},      // column 32 lies beyond the stage: the cursor stays
-      {-50, 70, 20, 7, 0, 64},       // left of the canvas: the edge cell in view
-      {900, 900, 29, 19, 608, 448},  // beyond both edges: the last cells of the stage
+      {100, 70, 23, 7, 96, 64, true},       // over the stage
+      {400, 70, 29, 7, 384, 64, false},     // column 32 lies beyond the stage: its last column's cell
+      {100, 70, 23, 7, 96, 64, true},       // back over the stage
+      {100, 479, 23, 19, 96, 448, true},    // the view's last row is the stage's last
+      {-50, 70, 20, 7, 0, 64, false},       // left of the canvas: the edge cell in view
+      {900, 900, 29, 19, 608, 448, false},  // beyond both edges: the last cells of the stage
   };
   sCursorCell cursor;
   for (const CursorCase& c : cursors) {
     UpdateCursorCell(cursor, c.px, c.py, view, stage);
-    EXPECT_EQ((std::vector<int>{c.x, c.y, c.cornerX, c.cornerY}),
-              (std::vector<int>{cursor.x, cursor.y, cursor.nCornerX, cursor.nCornerY}))
+    EXPECT_EQ((std::vector<int>{c.x, c.y, c.cornerX, c.cornerY, c.onStage}),
+              (std::vector<int>{cursor.x, cursor.y, cursor.nCornerX, cursor.nCornerY, cursor.bOnStage}))
         << c.px << "," << c.py;
   }
 

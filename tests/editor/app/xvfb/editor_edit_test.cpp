@@ -648,6 +648,148 @@ TEST_F(EditorOn1600x1200, ThePalettesStayBesideTheStageWindowAfterA200PercentSes
   }
 }
 
+// A 20 x 15 stage, empty but for a block at (0, 0) and the player, in a stage window that shows more than
+// it: at 150 % (and at 200 % on this screen, where the editor takes 150 %) the canvas is 30
+// cells wide. The area beyond the stage is no stage: the pointer there names no cell in
+// the status bar, and a press, a drag or a right click there paints, erases and picks
+// nothing, though the pointer crossed (5, 3) just before. The saved stage holds what was
+// painted on its cells alone.
+class EditorBesideASmallStage : public EditorOn1600x1200 {
+ protected:
+  void SetUp() override {
+    EditorOn1600x1200::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    InProject([] {
+      cStage stage;
+      ASSERT_EQ(stage.Load(kStagePath), 1);
+      cEdBlock ground;
+      for (size_t i = 0; i < stage.m_vBlock.size() && ground.IsEmpty(); ++i) ground = std::as_const(stage.m_vBlock)[i];
+      ASSERT_FALSE(ground.IsEmpty());
+      int32_t px = -1, py = -1;
+      stage.FindPlayer(&px, &py);
+      ASSERT_GE(px, 0);
+      const cEdChara player = std::as_const(stage.m_vChara)[static_cast<size_t>(stage.CellIndex(px, py))];
+      ASSERT_EQ(stage.SetSize(20, 15, 0, 0), 1);
+      for (int y = 0; y < 15; ++y) {
+        for (int x = 0; x < 20; ++x) {
+          const auto i = static_cast<size_t>(stage.CellIndex(x, y));
+          cEdBlock block;
+          block.SetDefault();
+          stage.m_vBlock.Set(i, x == 0 && y == 0 ? ground : block);
+          // The player at (19, 0): a stage without one is saved only after a warning.
+          cEdChara chara;
+          chara.SetEmpty();
+          stage.m_vChara.Set(i, x == 19 && y == 0 ? player : chara);
+          cEdItem item;
+          item.SetDefault();
+          stage.m_vItem.Set(i, item);
+        }
+      }
+      ASSERT_EQ(stage.Save(kStagePath), 1);
+    });
+  }
+  // The saved stage's cells that hold a block.
+  std::vector<std::pair<int, int>> SavedBlocks() {
+    std::vector<std::pair<int, int>> blocks;
+    InProject([&] {
+      cStage stage;
+      if (stage.Load(kStagePath) != 1) return;
+      for (int y = 0; y < stage.m_nHeight; ++y) {
+        for (int x = 0; x < stage.m_nWidth; ++x) {
+          if (!std::as_const(stage.m_vBlock)[static_cast<size_t>(stage.CellIndex(x, y))].IsEmpty())
+            blocks.emplace_back(x, y);
+        }
+      }
+    });
+    return blocks;
+  }
+  void NothingBesideTheStage(int scale);
+};
+
+// Dark dots (text) in the status bar's left part, at the stage window's bottom.
+int StatusTextDots(const xtest::Shot& shot, const sPlace& stage) {
+  int dots = 0;
+  for (int y = stage.y + stage.height - 18; y < stage.y + stage.height - 4; ++y) {
+    for (int x = stage.x + 4; x < stage.x + 200; ++x) {
+      const std::uint32_t c = shot.At(x, y);
+      dots += (c >> 16 & 0xFF) < 0x80 && (c >> 8 & 0xFF) < 0x80 && (c & 0xFF) < 0x80 ? 1 : 0;
+    }
+  }
+  return dots;
+}
+
+void EditorBesideASmallStage::NothingBesideTheStage(int scale) {
+  xtest::Shot shot;
+  StartAndSettle({"QM_UI_SCALE=" + std::to_string(scale)}, shot);
+  if (HasFatalFailure()) return;
+  const sPlace stage = PlaceOf(display_, StageTitle());
+  const int left = stage.x, top = GridTop(shot, stage.x + 40, stage.y);
+  ASSERT_GE(top, 0) << "no grid on the canvas";
+  const auto cell = [&](int x, int y) { return std::pair{left + x * 32 + 16, top + y * 32 + 16}; };
+  ASSERT_GE(stage.width, 30 * 32) << "the canvas shows no more than the stage";
+  // The block at (0, 0) taken into the pen with a right click, painted at (8, 8).
+  const auto [bx, by] = cell(0, 0);
+  const std::vector<std::uint32_t> block = Spot(shot, bx, by);
+  xtest::Click(display_, bx, by, 3);
+  const auto paints = [&](int x, int y) {
+    const auto [px, py] = cell(x, y);
+    return ClickUntil(px, py, [&, px, py](const xtest::Shot& s) { return Spot(s, px, py) == block; });
+  };
+  ASSERT_TRUE(paints(8, 8)) << "the block taken into the pen did not paint (8, 8)";
+
+  // Over (5, 3), the status bar names it; right of the last column and below the last row,
+  // it names nothing.
+  const auto [hx, hy] = cell(5, 3);
+  xtest::MoveTo(display_, hx, hy);
+  EXPECT_TRUE(xtest::WaitForShot(display_, shot, 10000, [&](const xtest::Shot& s) {
+    return StatusTextDots(s, stage) > 0;
+  })) << "the status bar names no cell under the pointer";
+  struct sBeside {
+    const char* what;
+    int x, y;
+  };
+  const sBeside places[] = {{"right of the last column", 24, 3}, {"below the last row", 5, 18}};
+  for (const sBeside& b : places) {
+    xtest::MoveTo(display_, hx, hy);
+    const auto [x, y] = cell(b.x, b.y);
+    xtest::MoveTo(display_, x, y);
+    EXPECT_TRUE(
+        xtest::WaitForShot(display_, shot, 10000, [&](const xtest::Shot& s) { return StatusTextDots(s, stage) == 0; }))
+        << b.what << ": the status bar still names a cell";
+    // The area beyond the stage shows no grid and no black.
+    EXPECT_NE(shot.At(x, y), 0u) << b.what;
+    EXPECT_NE(shot.At(left + b.x * 32, y), 0xFFFFFFu) << b.what << ": a grid line beyond the stage";
+    // A click, a drag, a right click and a right double click.
+    xtest::Click(display_, x, y);
+    xtest::Button(display_, x, y, true);
+    xtest::Button(display_, x + 40, y + 40, false);
+    for (int k = 0; k < 2; ++k) xtest::Click(display_, x, y, 3, 0);
+  }
+  // The pen still holds the block: it paints (11, 9) as it painted (8, 8) (the cells'
+  // middles clear of the centre lines).
+  EXPECT_TRUE(paints(11, 9)) << "the pen took something beside the stage";
+  // Ctrl+S writes the stage, with the blocks at (0, 0), (8, 8) and (11, 9) alone.
+  const std::vector<std::pair<int, int>> wanted{{0, 0}, {8, 8}, {11, 9}};
+  std::vector<std::pair<int, int>> saved;
+  for (int attempt = 0; attempt < 3 && saved != wanted; ++attempt) {
+    XTestFakeMotionEvent(display_, -1, hx, hy, CurrentTime);
+    xtest::Focus(display_, stage.window);
+    xtest::Key(display_, XK_Control_L, true);
+    xtest::Tap(display_, XK_s);
+    xtest::Key(display_, XK_Control_L, false);
+    WaitUntil(10000, [&] {
+      saved = SavedBlocks();
+      return std::find(saved.begin(), saved.end(), std::pair{11, 9}) != saved.end();
+    });
+  }
+  EXPECT_EQ(saved, wanted) << "cells beside which the pointer pressed were painted";
+}
+
+TEST_F(EditorBesideASmallStage, NothingIsPaintedOrPickedBesideTheStageAt150Percent) { NothingBesideTheStage(150); }
+TEST_F(EditorBesideASmallStage, NothingIsPaintedOrPickedBesideTheStageAt200PercentOnThisScreen) {
+  NothingBesideTheStage(200);
+}
+
 // Palette places stored over the stage window (as a session at 200 % on a narrower screen
 // left them, pulled onto it over the stage window): at 100 % the palettes open beside it.
 TEST_F(EditorEdits, PalettesStoredOverTheStageWindowOpenBesideIt) {

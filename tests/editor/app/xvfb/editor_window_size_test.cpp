@@ -67,24 +67,33 @@ void EditorWindowSize::SizeTheStageWindow(int scale) {
     EXPECT_EQ(before.height, limits.maxH) << "the stage window starts at its largest size";
   }
 
+  // The limits at the width it starts with, where its menu bar takes one row.
+  const sLimits widest = limits;
   struct sCase {
     const char* what;
     int width, height;
+    // Asked from its least size, where its menu bar wraps: it ends at its largest size with
+    // one row, as asked at once, and says that largest height (not the one it said while
+    // its menu bar took more rows).
+    bool fromLeast = false;
   };
   const sCase cases[] = {
       {"larger than the canvas allows", limits.maxW + 340, limits.maxH + 130},
       {"smaller", before.width - 120, before.height - 90},
       {"smaller than the canvas allows", 120, 80},
       {"larger again", before.width - 20, before.height - 20},
+      {"smaller than the canvas allows, again", 120, 80},
+      {"larger than the canvas allows, from its least size", widest.maxW + 340, widest.maxH + 130, true},
   };
   for (const sCase& c : cases) {
     // The limits as the window tells them now (the menu bar's rows, which its width
     // decides, count in its least and largest height).
     ASSERT_TRUE(LimitsOf(display, stage, limits)) << c.what;
+    const sLimits& within = c.fromLeast ? widest : limits;
     XResizeWindow(display, stage, static_cast<unsigned>(c.width), static_cast<unsigned>(c.height));
     XFlush(display);
-    const int wantW = std::clamp(c.width, limits.minW, limits.maxW);
-    const int wantH = std::clamp(c.height, limits.minH, limits.maxH);
+    const int wantW = std::clamp(c.width, within.minW, within.maxW);
+    const int wantH = std::clamp(c.height, within.minH, within.maxH);
     sPlace at;
     xtest::Shot shot;
     const bool whole = xtest::WaitForShot(display, shot, 30000, [&](const xtest::Shot& s) {
@@ -97,6 +106,11 @@ void EditorWindowSize::SizeTheStageWindow(int scale) {
     ASSERT_TRUE(SettledPlaceOf(display, StageTitle(), at)) << c.what;
     EXPECT_EQ(at.width, wantW) << c.what;
     EXPECT_EQ(at.height, wantH) << c.what;
+    if (!c.fromLeast) continue;
+    sLimits now;
+    ASSERT_TRUE(LimitsOf(display, stage, now)) << c.what;
+    EXPECT_EQ(now.maxW, widest.maxW) << c.what;
+    EXPECT_EQ(now.maxH, widest.maxH) << c.what << ": the largest height it tells the window manager";
   }
 }
 
@@ -109,6 +123,13 @@ class EditorWindowSizeAtTwice : public EditorWindowSize {
 };
 
 TEST_F(EditorWindowSizeAtTwice, TheStageWindowIsDrawnWholeAtTheSizeTheWindowManagerGives) { SizeTheStageWindow(200); }
+
+// At one and a half times the size (the canvas shows half as much again of the stage).
+class EditorWindowSizeAtOneAndAHalf : public EditorWindowSizeAtTwice {};
+
+TEST_F(EditorWindowSizeAtOneAndAHalf, TheStageWindowIsDrawnWholeAtTheSizeTheWindowManagerGives) {
+  SizeTheStageWindow(150);
+}
 
 // A window of one size (the database window, a dialog without a sizing frame) tells the
 // window manager that size as its least and largest; given another size all the same, it
