@@ -64,7 +64,10 @@ TEST_F(DefaultData, AFailedCopyLeavesWhatStoodAtTheDataFoldersName) {
     void (*make)();
   };
   const Case cases[] = {
-      {"a file", [] { TempFolder::WriteBytes("data", {4, 5, 6}); }},
+      {"a file",
+       [] {
+         TempFolder::WriteBytes("data", {4, 5, 6});
+       }},
       {"a link to a file", [] { std::filesystem::create_symlink("notes.txt", "data"); }},
       {"a link to nothing", [] { std::filesystem::create_symlink("gone", "data"); }},
   };
