@@ -553,7 +553,7 @@ HWND WindowACloseWaitsFor(HWND hwnd) {
   }
   if (!owned && IsWindowEnabled(hwnd)) return nullptr;
   if (innermost && innermost != hwnd) return innermost;
-  if (HWND popup = EnabledPopupOf(hwnd)) return popup;
+  if (HWND popup = WindowInFrontOf(hwnd)) return popup;
   // Disabled by its program while another window of it is used (a data window of the
   // editor's): that window, where the person acts in it.
   HWND acting = ActingWindow();

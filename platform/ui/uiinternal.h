@@ -173,11 +173,13 @@ bool HoldsCapture(HWND hwnd);
 // gets its focus back as it is activated again, which may come before its program enables
 // it once the dialog has gone.
 bool TakesFocus(HWND hwnd);
-// A visible, enabled top-level window owned by `owner`, else one it owns through the
-// windows it owns, that takes the activation (no menu or tooltip): the modal dialog, or
-// the window its program opened over it, that takes the activation a disabled owner is
-// given; null when none.
+// A visible, enabled top-level window owned by `owner` (the modal dialog that takes
+// the activation a disabled owner is given), null when none.
 HWND EnabledPopupOf(HWND owner);
+// Of those, one that takes the activation (no menu or tooltip), else one `owner` owns
+// through the windows it owns: the window a disabled owner waits for (a modal dialog, or
+// a window its program opened over it); null when none.
+HWND WindowInFrontOf(HWND owner);
 // Whether a shown top-level window that `owner` owns is one of those `which` picks.
 bool ShowsOwned(HWND owner, const std::function<bool(const Window&)>& which);
 // The window a close from the desktop (the window manager's close box) waits for instead of

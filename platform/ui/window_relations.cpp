@@ -27,6 +27,17 @@ bool IsInside(HWND hwnd, HWND ancestor) {
 
 HWND EnabledPopupOf(HWND owner) {
   Guard g(Lock());
+  for (auto it = S().windows.rbegin(); it != S().windows.rend(); ++it) {
+    const Window* w = it->second.get();
+    if (w->owner == owner && !(w->style & WS_CHILD) && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED) &&
+        !w->destroying)
+      return w->hwnd;
+  }
+  return nullptr;
+}
+
+HWND WindowInFrontOf(HWND owner) {
+  Guard g(Lock());
   // Whether the window is owned by `owner` through the windows it owns (a cycle of owners
   // ends the walk).
   const auto ownedThrough = [owner](const Window* w) {
