@@ -289,19 +289,15 @@ TEST_F(EditorClosedUnderABox, TheDatabaseWindowsCloseWaitsForItsFailureBox) {
   OpenDatabaseWindow(stage, sheet);
   ASSERT_FALSE(HasFatalFailure());
   const std::string title = U8(u8"データベース");
-  // The animation set page: the flight offset (237, 25, 36 x 12 units) typed, then OK
-  // with the music list's file a folder (it cannot be written).
-  const sSheetLayout layout{100, 251};
-  const auto [fx, fy] = layout.Control(sheet, 237, 25, 36, 12);
-  ASSERT_TRUE(xtest::ClickForKeys(display_, fx, fy)) << "the database window did not take the keyboard";
-  xtest::Tap(display_, XK_End, 30);
-  for (int i = 0; i < 4; ++i) xtest::Tap(display_, XK_BackSpace, 30);
-  xtest::Tap(display_, XK_3, 30);
+  // The animation set page: the flight offset typed, then OK with the music list's file
+  // a folder (it cannot be written).
+  TypeFlightOffset(sheet, XK_3);
+  ASSERT_FALSE(HasFatalFailure());
   const fs::path bgm = project_ / "data/database/Bgm.dat";
   const std::string bgmBytes = ReadFile(bgm);
   fs::remove(bgm);
   fs::create_directory(bgm);
-  const auto [okX, okY] = layout.Ok(sheet);
+  const auto [okX, okY] = sSheetLayout{100, 251}.Ok(sheet);
   xtest::Click(display_, okX, okY);
   ExpectTheCloseWaits(sheet.window, title, kError);
   if (HasFatalFailure()) return;
