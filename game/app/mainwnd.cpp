@@ -261,6 +261,15 @@ LRESULT cMainWnd::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_GAME_RESTOREDEVICE:
       DeviceHost().RestoreDevice();
       return 0;
+    case WM_SYSCOMMAND:
+      // The close box ends the game also over a dialog the game thread asked for (the
+      // window waits disabled under it): the dialog ends as cancelled, then the game. Over
+      // any other box the close waits for the box, as at every window.
+      if ((wParam & 0xFFF0) == SC_CLOSE && m_nServing > 0) {
+        OnClose(hwnd);
+        return 0;
+      }
+      return DefWindowProcA(hwnd, message, wParam, lParam);
     default:
       return DefWindowProcA(hwnd, message, wParam, lParam);
   }

@@ -322,8 +322,12 @@ bool SyncSecondaries(const Window& win) {
 }
 
 // The host window of the layer's foreground window comes to the top and takes the
-// keyboard, once each time the foreground changes; and takes a keyboard owed to it.
+// keyboard, once each time the foreground changes or the layer asks it again; and takes a
+// keyboard owed to it.
 void RaiseForeground(Window& win) {
+  const std::uint64_t raises = HostRaiseCount();
+  const bool again = raises != win.raises;
+  win.raises = raises;
   HostWindowId bound = g_bound.load();
   HostWindowId active = 0;
   SDL_Window* window = nullptr;
@@ -343,16 +347,19 @@ void RaiseForeground(Window& win) {
     if (!active) g_raised = 0;
     return;
   }
-  const bool changed = active != g_raised;
+  const bool changed = active != g_raised || again;
   if (!changed && !g_keyboardOwed) return;
   g_raised = active;
-  if (HasFocus(window)) {
+  // (SDL learns where the keyboard went a while after: a raise asked again gives it anyway.)
+  if (HasFocus(window) && !again) {
     g_keyboardOwed = false;
     return;
   }
   // Window managers that refuse a program's activation request (focus-stealing
   // prevention) still let it pass the keyboard between its own windows while it has it.
-  const bool give = g_keyboardOwed || IsOurs(SDL_GetKeyboardFocus());
+  // A raise asked again follows the person's act on one of them (the close of the window
+  // under a box): the keyboard is the program's to give then, wherever the desktop put it.
+  const bool give = g_keyboardOwed || again || IsOurs(SDL_GetKeyboardFocus());
   if (changed) SDL_RaiseWindow(window);
   if (give && SDL_SetWindowInputFocus(window) == 0) g_keyboardOwed = false;
 }
@@ -590,6 +597,7 @@ bool HostCreateWindow(const char* titleUtf8, int width, int height, bool fullscr
   }
   auto* win = new Window();
   win->bells = HostBellCount();  // a beep before the window had no display to ring on
+  win->raises = HostRaiseCount();
   win->fullscreen = fullscreen;
   win->madeFullscreen = fullscreen;
   win->vsync = vsync;

@@ -89,6 +89,7 @@ struct Window {
   std::uint64_t frameSeen = 0;         // the store's frame count as last shown
   int cursorShown = -1;                // as last applied (-1: not yet)
   std::uint64_t bells = 0;             // the window layer's beeps as last rung
+  std::uint64_t raises = 0;            // the window layer's raises of its foreground as last done
   SDL_Rect dst{0, 0, 0, 0};            // where the frame was last drawn in the window (mouse mapping)
   int frameW = 0, frameH = 0;          // the size of the frame last drawn there
   bool shownDirect = false;            // it went to the display from the store's own memory

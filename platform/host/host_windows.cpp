@@ -56,6 +56,7 @@ struct Registry {
   std::atomic<std::uint64_t> shows{0};         // reports that change what a back end shows
   std::atomic<std::uint64_t> surfaceShows{0};  // of them, the new pixels of a surface
   std::atomic<std::uint64_t> bells{0};         // beeps asked for
+  std::atomic<std::uint64_t> raises{0};        // raises of the foreground asked for
 };
 
 Registry& R() {
@@ -313,6 +314,13 @@ void HostRingBell() {
 }
 
 std::uint64_t HostBellCount() { return R().bells.load(); }
+
+void HostRaiseForeground() {
+  R().raises.fetch_add(1);
+  HostWakeShow();
+}
+
+std::uint64_t HostRaiseCount() { return R().raises.load(); }
 
 std::uint64_t HostSurfaceShowCount() { return R().surfaceShows.load(); }
 

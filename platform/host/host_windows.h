@@ -154,6 +154,12 @@ std::uint64_t HostBellCount();
 // shown, stacked...), which a back end's arrangement of its windows follows alone.
 std::uint64_t HostSurfaceShowCount();
 
+// The window layer's foreground window brought forward again though it stayed the
+// foreground (the box that a person's close of the window under it brings forward): a back
+// end raises it and gives it the keyboard at its next showing. How many were asked for.
+void HostRaiseForeground();
+std::uint64_t HostRaiseCount();
+
 // Events: the window layer installs the sink; back ends and tests post.
 using HostEventSink = void (*)(const HostEvent& event);
 void HostSetEventSink(HostEventSink sink);

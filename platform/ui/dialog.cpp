@@ -512,6 +512,69 @@ void UiCancelModalDialogs() {
   }
 }
 
+namespace {
+
+// Whether a dialog's modal loop still runs: it was not ended.
+bool RunsModal(HWND dialog) {
+  Guard g(Lock());
+  const Window* w = DialogOf(dialog);
+  return w && !w->dialog->ended && !w->destroying;
+}
+
+// Whether `owner` owns the window, itself or through the windows it owns.
+bool OwnsThrough(HWND owner, HWND hwnd) {
+  for (HWND up = GetWindow(hwnd, GW_OWNER); up; up = GetWindow(up, GW_OWNER)) {
+    if (up == owner) return true;
+  }
+  return false;
+}
+
+// The thread's active window where it is one a person acts in: seen, enabled and not
+// going; else null.
+HWND ActingWindow() {
+  HWND active = GetActiveWindow();
+  if (!ShownOnScreen(active) || !IsWindowEnabled(active)) return nullptr;
+  Guard g(Lock());
+  const Window* w = Find(active);
+  return w && !w->destroying ? active : nullptr;
+}
+
+}  // namespace
+
+namespace ui {
+
+HWND WindowACloseWaitsFor(HWND hwnd) {
+  HWND innermost = nullptr;
+  bool owned = false;
+  for (HWND dialog : t_modalDialogs) {
+    if (!RunsModal(dialog)) continue;
+    innermost = dialog;
+    owned = owned || OwnsThrough(hwnd, dialog);
+  }
+  if (!owned && IsWindowEnabled(hwnd)) return nullptr;
+  if (innermost && innermost != hwnd) return innermost;
+  if (HWND popup = WindowInFrontOf(hwnd)) return popup;
+  // Disabled by its program while another window of it is used (a data window of the
+  // editor's): that window, where the person acts in it.
+  HWND acting = ActingWindow();
+  return acting ? acting : hwnd;
+}
+
+HWND ShownBoxOwner(HWND owner) {
+  if (!owner) return owner;
+  // A minimised owner is one a person sees again: its box comes back with it.
+  const HWND top = GetAncestor(owner, GA_ROOT);
+  if (IsWindowVisible(top)) {
+    Guard g(Lock());
+    const Window* w = Find(top);
+    if (w && !w->offHost) return owner;
+  }
+  HWND acting = ActingWindow();
+  return acting ? acting : owner;
+}
+
+}  // namespace ui
+
 LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   DLGPROC proc = nullptr;
   {

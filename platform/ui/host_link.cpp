@@ -97,12 +97,13 @@ HWND MoveMouse(HWND hwnd, int x, int y) {
   return hwnd;
 }
 
-// A disabled window that the user activates hands the activation to its enabled popup
-// (the modal dialog it waits for), as the desktop does.
+// A disabled window that the user activates hands the activation to the window it waits
+// for (the modal dialog or box, else its enabled popup), as the desktop does; a close of it
+// brings the same window forward.
 HWND ActivationTarget(HWND hwnd) {
   if (IsWindowEnabled(hwnd)) return hwnd;
-  HWND popup = EnabledPopupOf(hwnd);
-  return popup ? popup : hwnd;
+  HWND box = WindowACloseWaitsFor(hwnd);
+  return box ? box : hwnd;
 }
 
 int ButtonKey(const HostEvent& e) { return e.button == 2 ? VK_RBUTTON : (e.button == 3 ? VK_MBUTTON : VK_LBUTTON); }
@@ -197,6 +198,8 @@ void HandleHostEvent(const HostEvent& e) {
       }
       break;
     case HostEventKind::Close:
+      // As the close box: the default procedure makes it the window's WM_CLOSE, or keeps
+      // it from a window that waits for a box (DefWindowProcA), when it comes.
       PostMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
       break;
     case HostEventKind::Wheel:

@@ -130,7 +130,9 @@ int ShowBox(HWND owner, const char* text, const char* caption, UINT type) {
                           items.data(),
                           static_cast<WORD>(items.size())};
   ModalKindScope kind(UiModalKind::MessageBox);
-  INT_PTR result = DialogBoxIndirectParamA(nullptr, &dialog, owner, &BoxProc, reinterpret_cast<LPARAM>(&box));
+  // An owner no person sees (the editor's frame) gives the box to the window acted in.
+  INT_PTR result =
+      DialogBoxIndirectParamA(nullptr, &dialog, ShownBoxOwner(owner), &BoxProc, reinterpret_cast<LPARAM>(&box));
   if (!person) return result < 0 ? box.answer : static_cast<int>(result);
   const int answer = result < 0 ? DefaultMessageBoxAnswer(type) : static_cast<int>(result);
   RecordMessageBox(owner, text, caption, type, answer);

@@ -176,8 +176,23 @@ bool TakesFocus(HWND hwnd);
 // A visible, enabled top-level window owned by `owner` (the modal dialog that takes
 // the activation a disabled owner is given), null when none.
 HWND EnabledPopupOf(HWND owner);
+// Of those, one that takes the activation (no menu or tooltip), else one `owner` owns
+// through the windows it owns: the window a disabled owner waits for (a modal dialog, or
+// a window its program opened over it); null when none.
+HWND WindowInFrontOf(HWND owner);
 // Whether a shown top-level window that `owner` owns is one of those `which` picks.
 bool ShowsOwned(HWND owner, const std::function<bool(const Window&)>& which);
+// The window a close from the desktop (the window manager's close box) waits for instead of
+// reaching hwnd: while hwnd is disabled, or while a modal dialog or box that hwnd owns
+// (itself or through the windows it owns) runs on its thread, the close would end it from
+// inside that loop. The window to bring forward then (the innermost modal dialog or box of
+// the thread, else the enabled window over hwnd), or hwnd itself when there is none; null
+// when the close may reach hwnd.
+HWND WindowACloseWaitsFor(HWND hwnd);
+// The owner a message box is given: the caller's owner where a person sees it, else the
+// window the person acts in (the thread's active window), so that the box stands over the
+// window whose action it tells of, which waits disabled under it.
+HWND ShownBoxOwner(HWND owner);
 // Mouse input as UiInjectMouseMove/UiInjectMouseButton give it, found within `top`
 // (null: among all top-level windows).
 void InjectMouseMove(HWND top, int screenX, int screenY);

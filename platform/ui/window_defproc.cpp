@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/core/text.h"
+#include "platform/host/host_windows.h"
 #include "platform/ui/shellapi.h"
 #include "platform/ui/windowparts.h"
 
@@ -113,6 +114,26 @@ LRESULT DefImeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
+// The close box (the window manager's close): the window's WM_CLOSE, unless a box or
+// dialog the window waits for is open. Then the window stays and that box comes forward
+// and takes the keyboard, as a click on a disabled owner gives it the activation: a close
+// from inside the box's loop would ask, save or end the program under the box.
+void CloseFromTheDesktop(HWND hwnd) {
+  HWND box = WindowACloseWaitsFor(hwnd);
+  if (!box) {
+    SendMessageA(hwnd, WM_CLOSE, 0, 0);
+    return;
+  }
+  if (box == hwnd) return;
+  if (GetWindowThreadId(box) == GetCurrentThreadId()) {
+    SetActiveWindow(box);
+  } else {
+    SetForegroundWindow(box);
+  }
+  // Also where it was the foreground already: another window may lie over it.
+  HostRaiseForeground();
+}
+
 }  // namespace
 
 LRESULT CallWindowProcA(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -145,7 +166,7 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_SYSCOMMAND:
-      if ((wParam & 0xFFF0) == SC_CLOSE) SendMessageA(hwnd, WM_CLOSE, 0, 0);
+      if ((wParam & 0xFFF0) == SC_CLOSE) CloseFromTheDesktop(hwnd);
       if ((wParam & 0xFFF0) == SC_MINIMIZE) ShowWindow(hwnd, SW_MINIMIZE);
       if ((wParam & 0xFFF0) == SC_RESTORE) ShowWindow(hwnd, SW_RESTORE);
       return 0;

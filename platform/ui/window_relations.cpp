@@ -36,6 +36,31 @@ HWND EnabledPopupOf(HWND owner) {
   return nullptr;
 }
 
+HWND WindowInFrontOf(HWND owner) {
+  Guard g(Lock());
+  // Whether the window is owned by `owner` through the windows it owns (a cycle of owners
+  // ends the walk).
+  const auto ownedThrough = [owner](const Window* w) {
+    for (int depth = 0; w && depth < 64; ++depth) {
+      if (w->owner == owner) return true;
+      w = Find(w->owner);
+    }
+    return false;
+  };
+  HWND through = nullptr;
+  for (auto it = S().windows.rbegin(); it != S().windows.rend(); ++it) {
+    const Window* w = it->second.get();
+    // A menu or a tooltip never takes the activation.
+    const bool menuLike =
+        (w->style & WS_POPUP) && (w->exStyle & WS_EX_TOOLWINDOW) && (w->style & WS_CAPTION) != WS_CAPTION;
+    if ((w->style & WS_CHILD) || !(w->style & WS_VISIBLE) || (w->style & WS_DISABLED) || w->destroying || menuLike)
+      continue;
+    if (w->owner == owner) return w->hwnd;
+    if (!through && ownedThrough(w)) through = w->hwnd;
+  }
+  return through;
+}
+
 bool ShowsOwned(HWND owner, const std::function<bool(const Window&)>& which) {
   Guard g(Lock());
   for (const auto& [hwnd, w] : S().windows) {

@@ -17,6 +17,7 @@
 #include "editor/services/stage_editor.h"
 #include "platform/core/msgbox.h"
 #include "platform/core/sync.h"
+#include "platform/ui/modal_script.h"
 #include "platform/ui/winuser.h"
 #include "stage_wnd_fixture.h"
 #include "support/made_project.h"
@@ -252,13 +253,28 @@ TEST_F(EditorFrame, ActivationSetsTheFlagAndRestoresOnlyForAnotherProgram) {
   EXPECT_EQ(bAppActive, 1);
 }
 
-// The frame is never shown: when a box it owns closes and it becomes the active window,
-// the stage window takes the activation and the focus back (else the keys went nowhere).
+// The frame is never shown. A box it asks for while the person acts in the stage window
+// stands over the stage window, which waits disabled under it and is active again after.
+// One it owns while no window of the editor's is active (the person is in another
+// program): when it closes and the frame becomes the active window, the stage window
+// takes the activation and the focus back (else the keys went nowhere).
 TEST_F(EditorFrame, TheStageWindowTakesTheActivationTheFrameGets) {
   OpenAStage();
   const HWND stage = Stage()->m_hWnd;
   SetFocus(stage);
   ASSERT_EQ(GetActiveWindow(), stage);
+  bool stageWaited = false;
+  UiSetModalScript([&](UiModalLoop& loop) {
+    stageWaited = loop.owner == stage && !IsWindowEnabled(stage);
+    return loop.kind == UiModalKind::MessageBox;
+  });
+  ScriptMessageBoxAnswers({IDOK});
+  MessageBoxA(frame_, "ステージファイルの保存に失敗しました！", "エラー", MB_OK);
+  UiSetModalScript(nullptr);
+  EXPECT_TRUE(stageWaited) << "the box was not the stage window's";
+  EXPECT_EQ(GetActiveWindow(), stage);
+
+  SetActiveWindow(nullptr);
   ScriptMessageBoxAnswers({IDOK});
   MessageBoxA(frame_, "二重起動はできません！", "エラー", MB_OK);
   ASSERT_EQ(GetActiveWindow(), frame_);

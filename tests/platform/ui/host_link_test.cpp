@@ -1,4 +1,8 @@
+#include <cstdint>
+
+#include "platform/core/msgbox.h"
 #include "platform/host/host_windows.h"
+#include "support/scoped_echo.h"
 #include "ui_fixture.h"
 
 using namespace uitest;
@@ -398,6 +402,101 @@ TEST_F(HostLinkTest, APointerReportedOutsideItsWindowIsTheInputOfTheWindowUnderI
     EXPECT_EQ(taken[2].message, static_cast<UINT>(WM_LBUTTONDOWN)) << c.where;
     EXPECT_EQ(taken[4].message, static_cast<UINT>(WM_LBUTTONUP)) << c.where;
   }
+}
+
+namespace {
+
+// The window manager's close of a window, as the host reports it, and what it became.
+bool CloseReaches(HWND hwnd) {
+  Log().clear();
+  HostEvent close;
+  close.kind = HostEventKind::Close;
+  close.window = IdOf(hwnd);
+  HostPostEvent(close);
+  // The window's own messages alone: a box's answer waits in its loop.
+  MSG msg;
+  while (IsWindow(hwnd) && PeekMessageA(&msg, hwnd, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+  const std::vector<UINT> seen = Messages(hwnd);
+  return std::find(seen.begin(), seen.end(), WM_CLOSE) != seen.end();
+}
+
+// A window of the recorder's on the host, owned by owner.
+HWND Shown(HWND owner = nullptr) {
+  RegisterRecorder();
+  return CreateWindowExA(0, "Recorder", "w", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, owner, nullptr, nullptr,
+                         nullptr);
+}
+
+}  // namespace
+
+// The window manager's close of a window that waits for a box (disabled under it, or the
+// owner of the window under it) or that its program disabled does not reach it: the
+// window stays, and the box takes the activation, as a click on a disabled owner gives it.
+// A box whose owner no person sees (the editor's frame) stands over the window acted in,
+// which waits under it. A window the box is not about closes; once the box is answered,
+// so does the window that waited.
+TEST_F(HostLinkTest, AWindowManagersCloseWaitsForTheBoxTheWindowWaitsFor) {
+  ScopedMessageBoxEcho quiet(false);
+  SetMessageBoxesOnScreen(true);  // a person answers the boxes: the modal script here
+  struct sCase {
+    const char* name;
+    int boxOwner;  // 0: the window closed, 1: a window it owns, 2: a frame no person sees
+    bool aboutIt;  // whether the box is about the window closed
+  };
+  for (const sCase& c : {sCase{"the box's owner", 0, true}, sCase{"the owner of the box's owner", 1, true},
+                         sCase{"the window acted in, the box's owner unseen", 2, true},
+                         sCase{"a window the box is not about", 0, false}}) {
+    SCOPED_TRACE(c.name);
+    HWND window = Shown();
+    HWND owned = Shown(window);
+    HWND other = Keep(Shown());
+    HWND frame = Keep(MakeTop(WS_POPUP | WS_VISIBLE, 9999, 9999, 1, 1));
+    UiKeepOffHost(frame);
+    SetActiveWindow(c.boxOwner == 1 ? owned : window);
+    const HWND boxOwner = c.boxOwner == 0 ? window : (c.boxOwner == 1 ? owned : frame);
+    HWND closed = c.aboutIt ? window : other;
+    bool reached = false;
+    HWND box = nullptr, activeAfter = nullptr;
+    std::uint64_t raises = 0;
+    UiSetModalScript([&](UiModalLoop& loop) {
+      box = loop.window;
+      SetActiveWindow(c.aboutIt ? other : window);  // the person's keys went elsewhere
+      const std::uint64_t before = HostRaiseCount();
+      reached = CloseReaches(closed);
+      raises = HostRaiseCount() - before;
+      activeAfter = GetActiveWindow();
+      UiModalPress(loop.window, IDOK);
+      return loop.kind == UiModalKind::MessageBox;
+    });
+    MessageBoxA(boxOwner, "ステージファイルの保存に失敗しました！", "エラー", MB_OK);
+    UiSetModalScript(nullptr);
+    EXPECT_EQ(reached, !c.aboutIt);
+    if (c.aboutIt) {
+      EXPECT_TRUE(IsWindow(window));
+      EXPECT_EQ(activeAfter, box) << "the box did not take the activation";
+      EXPECT_EQ(raises, 1u) << "the host was not asked to raise the box";
+      EXPECT_TRUE(IsWindowEnabled(window));
+      EXPECT_TRUE(CloseReaches(window)) << "after the box";
+    }
+    EXPECT_FALSE(IsWindow(closed));
+    if (IsWindow(window)) DestroyWindow(window);
+  }
+  SetMessageBoxesOnScreen(false);
+  ClearRecordedMessageBoxes();
+
+  // Disabled by its program while another of its windows is used: the close waits.
+  HWND window = Keep(Shown());
+  HWND used = Keep(Shown());
+  EnableWindow(window, FALSE);
+  SetActiveWindow(used);
+  const std::uint64_t raises = HostRaiseCount();
+  EXPECT_FALSE(CloseReaches(window));
+  EXPECT_TRUE(IsWindow(window));
+  EXPECT_EQ(GetActiveWindow(), used);
+  EXPECT_EQ(HostRaiseCount(), raises + 1);
+  EnableWindow(window, TRUE);
+  EXPECT_TRUE(CloseReaches(window));
+  EXPECT_FALSE(IsWindow(window));
 }
 
 }  // namespace

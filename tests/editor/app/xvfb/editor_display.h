@@ -283,6 +283,15 @@ class EditorOnDisplay : public ::testing::Test {
     ASSERT_TRUE(WaitUntil(30000, [&] { return Shown(title); })) << "the database window did not open";
     ASSERT_TRUE(SettledPlaceOf(display_, title, sheet));
   }
+  // On the database window's first page (the animation sets, at 100 %), the flight offset
+  // (237, 25, 36 x 12 units) emptied and typed anew.
+  void TypeFlightOffset(const sPlace& sheet, KeySym digit) {
+    const auto [fx, fy] = sSheetLayout{100, 251}.Control(sheet, 237, 25, 36, 12);
+    ASSERT_TRUE(xtest::ClickForKeys(display_, fx, fy)) << "the database window did not take the keyboard";
+    xtest::Tap(display_, XK_End, 30);
+    for (int i = 0; i < 4; ++i) xtest::Tap(display_, XK_BackSpace, 30);
+    xtest::Tap(display_, digit, 30);
+  }
   // Starts the editor (with more environment variables) and waits until it takes input: its
   // stage window with the open stage.
   Window StartEditor(const std::vector<std::string>& more = {}) {

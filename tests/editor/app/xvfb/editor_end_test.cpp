@@ -166,13 +166,10 @@ TEST_F(EditorEnds, TheEndWithTheDatabaseWindowOpenAfterAnApplyIsClean) {
     sPlace sheet;
     OpenDatabaseWindow(stage, sheet);
     ASSERT_FALSE(HasFatalFailure());
-    // The animation set page: the flight offset (237, 25, 36 x 12 units) typed, "適用".
+    // The animation set page: the flight offset typed, "適用".
     const sSheetLayout layout{100, 251};
-    const auto [fx, fy] = layout.Control(sheet, 237, 25, 36, 12);
-    ASSERT_TRUE(xtest::ClickForKeys(display_, fx, fy)) << "the database window did not take the keyboard";
-    xtest::Tap(display_, XK_End, 30);
-    for (int i = 0; i < 4; ++i) xtest::Tap(display_, XK_BackSpace, 30);
-    xtest::Tap(display_, XK_3, 30);
+    TypeFlightOffset(sheet, XK_3);
+    ASSERT_FALSE(HasFatalFailure());
     if (round.failing) {
       // A folder where the music list's file stands: that file cannot be written.
       fs::remove(bgm);
