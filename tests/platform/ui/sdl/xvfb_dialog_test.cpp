@@ -21,6 +21,7 @@
 #include "platform/ui/theme.h"
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
+#include "support/window_manager.h"
 #include "support/xvfb_server.h"
 #include "x11_frame.h"
 #ifdef QM_HAVE_XTEST
@@ -435,15 +436,8 @@ class XvfbWindowManager : public XvfbDialog {
   void SetUp() override {
     XvfbDialog::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    // Windows where the program puts them, no title bars, and the one core font Xvfb
-    // always has.
-    const std::string rc = folder_.File("twmrc");
-    std::string text = "UsePPosition \"on\"\nRandomPlacement\nNoTitle\n";
-    for (const char* font : {"TitleFont", "ResizeFont", "MenuFont", "IconFont", "IconManagerFont"})
-      text += std::string(font) + " \"fixed\"\n";
-    TempFolder::WriteBytes(rc, std::vector<unsigned char>(text.begin(), text.end()));
-    // twm's own error output is noise here.
-    wm_ = xvfb::Spawn({"twm", "-f", rc}, {}, "/dev/null");
+    // Windows where the program puts them, and no title bars.
+    wm_ = xvfb::StartTwm(server_.display(), folder_.Path(), "NoTitle\n");
     if (wm_ <= 0) {
       wm_ = -1;
       DISPLAY_TOOL_MISSING("no window manager (twm)");
