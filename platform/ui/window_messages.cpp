@@ -147,6 +147,8 @@ bool GenerateLayer(MSG* msg, HWND filter, UINT filterMin, UINT filterMax, bool r
       Guard g(Lock());
       ThreadInput& in = InputOf(tid);
       for (auto it = in.input.begin(); it != in.input.end();) {
+        // Keys for the focus go where the focus is now, as earlier input left it.
+        if (it->toFocus && in.focus) it->hwnd = in.focus;
         if (!MatchesFilter(it->hwnd, it->message, filter, filterMin, filterMax)) {
           ++it;
           continue;

@@ -306,6 +306,13 @@ class EditorOnDisplay : public ::testing::Test {
     for (int i = 0; i < tab; ++i) xtest::Tap(display_, XK_Right);
     return true;
   }
+  // Sends input while the editor is held still, as a busy editor takes it: all of it is
+  // queued before the editor reads any of it. The editor goes on afterwards.
+  void WhileBusy(const std::function<void()>& input) {
+    ASSERT_EQ(kill(editor_, SIGSTOP), 0);
+    input();
+    ASSERT_EQ(kill(editor_, SIGCONT), 0);
+  }
   // The exit code once the program ended within ms; -1 when it still runs.
   static int ExitCode(pid_t& pid, int ms) {
     const int status = xvfb::WaitEnd(pid, ms);
