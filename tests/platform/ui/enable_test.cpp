@@ -285,8 +285,8 @@ TEST_F(EnableTest, DisablingAWindowTheHolderIsNotInLeavesItTheMouse) {
   } others[] = {
       {"a sibling", Child(top, 0, WC_BUTTON, "other", BS_PUSHBUTTON, 10, 100, 100, 24, 2)},
       {"another top-level window", Keep(MakeTop(WS_POPUP | WS_VISIBLE, 400, 300, 100, 100))},
-      {"an owned window", Keep(CreateWindowExA(0, WC_STATIC, "", WS_POPUP | WS_VISIBLE, 400, 10, 80, 40, top, nullptr,
-                                               nullptr, nullptr))},
+      {"an owned window",
+       Keep(CreateWindowExA(0, WC_STATIC, "", WS_POPUP | WS_VISIBLE, 400, 10, 80, 40, top, nullptr, nullptr, nullptr))},
   };
   SetActiveWindow(top);
   UiInjectMouseMove(50, 20);
