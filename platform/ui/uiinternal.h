@@ -108,9 +108,9 @@ LPARAM SizeParam(Window& w);
 bool SameName(const std::string& a, const std::string& b);
 std::string ClassNameOf(LPCSTR name);
 // Input queued for a thread. The keys and text queued for the thread's keyboard focus
-// (toFocus) are the focus's as the thread takes them: a click queued before them that
-// moves the focus (into an edit, say) has its keys typed after it reach the window it
-// focused, however late the thread comes to them.
+// (toFocus) are the focus's within their top-level window as the thread takes them: a
+// click queued before them that moves the focus (into an edit, say) has the keys typed
+// after it reach the control it focused, however late the thread comes to them.
 struct QueuedInput : MSG {
   bool toFocus = false;
 };

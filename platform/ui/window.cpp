@@ -62,9 +62,7 @@ void FreeWindow(HWND hwnd) {
     if (in.focus == hwnd) in.focus = nullptr;
     if (in.active == hwnd) in.active = nullptr;
     if (in.capture == hwnd) in.capture = nullptr;
-    // Keys for the focus stay for the focus the thread has as it takes them.
-    in.input.erase(std::remove_if(in.input.begin(), in.input.end(),
-                                  [&](const QueuedInput& m) { return m.hwnd == hwnd && !m.toFocus; }),
+    in.input.erase(std::remove_if(in.input.begin(), in.input.end(), [&](const MSG& m) { return m.hwnd == hwnd; }),
                    in.input.end());
   }
   if (s.foreground == hwnd) s.foreground = nullptr;
