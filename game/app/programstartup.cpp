@@ -34,7 +34,13 @@ bool cProgramServices::AskDrawMode(int& direct3d) {
 
 bool cProgramDeviceHost::InitDrawing(const sScreenMode& mode) {
   HWND hwnd = g_MainWindow.m_hWnd;
-  if (mode.bSizingFrame) g_MainWindow.AddStyle(WS_THICKFRAME);
+  if (mode.bSizingFrame) {
+    // The sizing frame goes around the picture, as the window mode's frame does: the
+    // window grows by it and its client area stays the picture's 640 x 480 (taken out of
+    // the window's size, the frame would shrink the picture to 638 x 478 and blur it).
+    g_MainWindow.AddStyle(WS_THICKFRAME);
+    g_MainWindow.SetClientSize(640, 480);
+  }
   SetWindowTextA(hwnd, g_SystemData.m_strTitle.c_str());
   SetGameWindowIcon(hwnd);
   auto init = [&](int d3d) {

@@ -58,7 +58,8 @@ HWND KeyTarget(HWND target) {
 }
 
 // Queues input for the window on its thread; with `noWindow`, for the thread alone (it
-// passes through the thread's loop and its keyboard hooks, no window takes it).
+// passes through the thread's loop and its keyboard hooks, no window takes it). Keys and
+// text for the thread's keyboard focus stay the focus's until the thread takes them.
 void Queue(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool noWindow = false) {
   DWORD tid = GetWindowThreadId(hwnd);
   if (!tid) return;
@@ -67,7 +68,10 @@ void Queue(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool noWindow 
   GetCursorPos(&cursor);
   {
     Guard g(Lock());
-    InputOf(tid).input.push_back(MSG{hwnd, message, wParam, lParam, timeGetTime(), cursor});
+    ThreadInput& in = InputOf(tid);
+    const bool keys = (message >= WM_KEYFIRST && message <= WM_KEYLAST) || message == WM_IME_COMPOSITION;
+    in.input.push_back(
+        QueuedInput{{hwnd, message, wParam, lParam, timeGetTime(), cursor}, keys && hwnd && hwnd == in.focus});
   }
   WakeThread(tid);
 }

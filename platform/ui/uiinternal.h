@@ -107,12 +107,19 @@ LPARAM SizeParam(Window& w);
 // Case-insensitive text comparison (class names, property names).
 bool SameName(const std::string& a, const std::string& b);
 std::string ClassNameOf(LPCSTR name);
+// Input queued for a thread. The keys and text queued for the thread's keyboard focus
+// (toFocus) are the focus's within their top-level window as the thread takes them: a
+// click queued before them that moves the focus (into an edit, say) has the keys typed
+// after it reach the control it focused, however late the thread comes to them.
+struct QueuedInput : MSG {
+  bool toFocus = false;
+};
 // The thread's input state: focus, active window, capture, and queued input.
 struct ThreadInput {
   HWND focus = nullptr;
   HWND active = nullptr;
   HWND capture = nullptr;
-  std::vector<MSG> input;
+  std::vector<QueuedInput> input;
   BYTE keys[256]{};  // as the thread took its key messages
   // Whether keys[] holds the buttons of a mouse message the thread took (until then,
   // the buttons read as they are now).

@@ -147,6 +147,11 @@ bool GenerateLayer(MSG* msg, HWND filter, UINT filterMin, UINT filterMax, bool r
       Guard g(Lock());
       ThreadInput& in = InputOf(tid);
       for (auto it = in.input.begin(); it != in.input.end();) {
+        // Keys for the focus go where the focus is now within their window, as earlier
+        // input there left it (a box or dialog opened meanwhile is another window: what
+        // was typed before it showed is not its).
+        if (it->toFocus && in.focus && in.focus != it->hwnd && RootOf(in.focus) == RootOf(it->hwnd))
+          it->hwnd = in.focus;
         if (!MatchesFilter(it->hwnd, it->message, filter, filterMin, filterMax)) {
           ++it;
           continue;

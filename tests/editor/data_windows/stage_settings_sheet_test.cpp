@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -122,6 +124,37 @@ TEST_F(StageSettingsTest, GrowingWithoutMemoryIsRefusedAndTheNotesFollowTheTypin
   EXPECT_EQ(big.nLimit, cStageEditor::SnapshotSize(25, 20) + free);
   EXPECT_EQ(big.nPossible, (big.nLimit - big.nConsumption) / big.nStep);
   EXPECT_EQ(EstimateUndo(512, 512, g_Stage, 0).nPossible, 0u);
+}
+
+// The memory figure follows every typed width and height, a width within the power of two
+// of the last one too (30, 31 and 20 all take rows of 32 cells): two steps of the cells
+// typed, then the limit.
+TEST_F(StageSettingsTest, TheMemoryFigureFollowsEveryTypedSize) {
+  const ULONGLONG free = 64ull << 20;
+  SetAvailablePhysicalMemoryForTest(&free);
+  Open();
+  const uint64_t cell = cStageEditor::SnapshotSize(1, 1);
+  const uint64_t limit = cStageEditor::SnapshotSize(30, 20) + free;
+  const auto figure = [&](uint64_t width, uint64_t height) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%9llu KB\r\n%9llu KB\r\n",
+                  static_cast<unsigned long long>(2 * width * height * cell / 1024),
+                  static_cast<unsigned long long>(limit / 1024));
+    return std::string(text);
+  };
+  EXPECT_EQ(Text(IDC_STAGE_MEMORY), figure(30, 20));
+  const struct {
+    WORD id;
+    const char* text;
+    uint64_t width, height;
+  } typed[] = {{IDC_STAGE_WIDTH, "31", 31, 20},   {IDC_STAGE_WIDTH, "20", 20, 20}, {IDC_STAGE_WIDTH, "33", 33, 20},
+               {IDC_STAGE_WIDTH, "1", 1, 20},     {IDC_STAGE_HEIGHT, "16", 1, 16}, {IDC_STAGE_HEIGHT, "512", 1, 512},
+               {IDC_STAGE_WIDTH, "512", 512, 512}};
+  for (const auto& t : typed) {
+    SCOPED_TRACE(std::string(t.id == IDC_STAGE_WIDTH ? "width " : "height ") + t.text);
+    Type(t.id, t.text);
+    EXPECT_EQ(Text(IDC_STAGE_MEMORY), figure(t.width, t.height));
+  }
 }
 
 TEST_F(StageSettingsTest, CancelAndAnUnchangedApplyLeaveTheStageAsItWas) {

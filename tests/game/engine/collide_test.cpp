@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
 
 #include "data/global/globals.h"
 #include "game/engine/instances.h"
@@ -388,6 +389,22 @@ TEST_F(CollideTest, DeathRunsTheDeathFlowsAddsTheScoreAndCutsTheLinks) {
   EXPECT_EQ(Scene().CheckCharaDeath(Enemy()), 1);
   EXPECT_FALSE(Enemy().m_bDead);
   EXPECT_EQ(Enemy().m_lpTarget, &Hero());
+}
+
+// A kill worth 0 or fewer points (a character's score may be set down to -999999) takes the
+// stage's points down to 0 at the lowest, never below.
+TEST_F(CollideTest, AKillWorthNoPointsLeavesTheStagesPointsAtZeroOrAbove) {
+  const struct {
+    int32_t before, score, after;
+  } cases[] = {{0, 0, 0}, {0, -1, 0}, {0, -999999, 0}, {100, -250, 0}, {300, -250, 50}, {999999, -999999, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.before) + " points, a kill worth " + std::to_string(c.score));
+    StartPair([&c](cEdChara&, cEdChara& e) { e.m_nScore = c.score; });
+    g_SaveData.m_nStagePoints = c.before;
+    EXPECT_EQ(Scene().CheckCharaDeath(Enemy()), 0);
+    EXPECT_TRUE(Enemy().m_bDead);
+    EXPECT_EQ(g_SaveData.m_nStagePoints, c.after);
+  }
 }
 
 TEST_F(CollideTest, RemovalsWhileTheListsAreWalked) {

@@ -273,6 +273,47 @@ TEST_F(EnableTest, AControlDisabledWhileItHoldsTheMouseLetsItGo) {
   }
 }
 
+// Disabling a window the holder does not lie in (a sibling of it, another top-level window,
+// a window the holder's own window owns) leaves the mouse with the holder, which hears no
+// loss of it and gets the release where the button is let go.
+TEST_F(EnableTest, DisablingAWindowTheHolderIsNotInLeavesItTheMouse) {
+  HWND top = Keep(MakeTop(WS_POPUP | WS_VISIBLE, 0, 0, 300, 200));
+  HWND held = MakeCapturer(top, 10, 10, 1);
+  const struct {
+    const char* name;
+    HWND window;
+  } others[] = {
+      {"a sibling", Child(top, 0, WC_BUTTON, "other", BS_PUSHBUTTON, 10, 100, 100, 24, 2)},
+      {"another top-level window", Keep(MakeTop(WS_POPUP | WS_VISIBLE, 400, 300, 100, 100))},
+      {"an owned window",
+       Keep(CreateWindowExA(0, WC_STATIC, "", WS_POPUP | WS_VISIBLE, 400, 10, 80, 40, top, nullptr, nullptr, nullptr))},
+  };
+  SetActiveWindow(top);
+  UiInjectMouseMove(50, 20);
+  UiInjectMouseButton(VK_LBUTTON, true);
+  Pump();
+  ASSERT_EQ(GetCapture(), held);
+  for (const auto& other : others) {
+    SCOPED_TRACE(other.name);
+    Log().clear();
+    EnableWindow(other.window, FALSE);
+    EXPECT_EQ(GetCapture(), held);
+    const std::vector<UINT> heard = Messages(held);
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), WM_CAPTURECHANGED), 0);
+    EnableWindow(other.window, TRUE);
+  }
+  // Let go outside it: the release is still the holder's, which lets the mouse go.
+  Log().clear();
+  UiInjectMouseMove(50, 110);
+  UiInjectMouseButton(VK_LBUTTON, false);
+  Pump();
+  const std::vector<UINT> heard = Messages(held);
+  EXPECT_EQ(std::count(heard.begin(), heard.end(), WM_LBUTTONUP), 1);
+  EXPECT_EQ(GetCapture(), nullptr);
+  ReleaseCapture();
+  DestroyWindow(top);
+}
+
 // A window that holds the mouse though it takes no input (disabled by its style, which
 // leaves the capture where it is): the release of the button is its all the same, made
 // after it was disabled or before, so that it lets the mouse go; the press is not.

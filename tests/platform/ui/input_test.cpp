@@ -240,6 +240,33 @@ TEST_F(UiInputTest, TypedKeysBecomeCharactersOfTheFocusWindow) {
   ImmReleaseContext(edit, context);
 }
 
+// A click into another edit and the keys and text typed after it, all queued before the
+// thread takes any of them (a busy program comes to its input late): they reach the edit
+// the click focused, not the one that had the focus as they came. Keys for the focus that
+// the thread takes before the click stay where they were typed.
+TEST_F(UiInputTest, KeysTypedAfterAClickReachTheWindowItFocusedHoweverLateTheyAreTaken) {
+  HWND top = Keep(MakeTop(WS_POPUP | WS_VISIBLE, 0, 0, 300, 200));
+  HWND first = CreateWindowExA(0, WC_EDIT, "", WS_CHILD | WS_VISIBLE, 10, 10, 100, 20, top, nullptr, nullptr, nullptr);
+  HWND second = CreateWindowExA(0, WC_EDIT, "", WS_CHILD | WS_VISIBLE, 10, 60, 100, 20, top, nullptr, nullptr, nullptr);
+  SetActiveWindow(top);
+  SetFocus(first);
+  Pump();
+  UiInjectKeyPress(nullptr, 'A');
+  UiInjectMouseMove(50, 70);
+  UiInjectMouseButton(VK_LBUTTON, true);
+  UiInjectMouseButton(VK_LBUTTON, false);
+  UiInjectKeyPress(nullptr, 'B');
+  UiInjectKeyPress(nullptr, VK_BACK);
+  UiInjectText(nullptr, "c全");
+  Pump();
+  EXPECT_EQ(GetFocus(), second);
+  char text[16] = {};
+  GetWindowTextA(first, text, sizeof text);
+  EXPECT_EQ(std::string(text), "a");
+  GetWindowTextA(second, text, sizeof text);
+  EXPECT_EQ(std::string(text), "c全");
+}
+
 LRESULT DigitsOnly(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   // A value edit's filter: takes the full-width digits of a committed text as ASCII.
   if (message == WM_IME_COMPOSITION && (static_cast<DWORD>(lParam) & GCS_RESULTSTR)) {

@@ -1,10 +1,10 @@
 // The animation set page of the database window as a person uses it, on the real editor on
 // a private X display with X events: the window opened from the stage window's menu on its
-// first page, a sample graphic number and a flight offset typed, the preview showing the
-// sample, another motion ("飛行") chosen with the mouse and the preview showing it shifted
-// by the flight offset, and "適用" writing the set. At 100 % and at 200 %. Every wait is for
-// what the display shows or the program writes, with a deadline. Skipped without Xvfb,
-// XTest or twm.
+// first page, a sample graphic number and a flight offset typed (into an editor too busy to
+// take the click before the keys that follow it), the preview showing the sample, another
+// motion ("飛行") chosen with the mouse and the preview showing it shifted by the flight
+// offset, and "適用" writing the set. At 100 % and at 200 %. Every wait is for what the
+// display shows or the program writes, with a deadline. Skipped without Xvfb, XTest or twm.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -61,12 +61,16 @@ class EditorDatabaseAnimeSet : public EditorOnDisplay {
       ChosenLine(s, X(307) - 30 * scale / 100, Y(88), Y(148), scale, firstTop, lineHeight);
       return lineHeight > 8 * scale / 100;
     })) << "the page did not show its motion list with a motion chosen";
-    // A number in an edit: its text taken away, the number typed.
+    // A number in an edit: its text taken away, the number typed. The editor is busy
+    // meanwhile and takes the click and the keys at once: the keys still go to the edit
+    // clicked, not to the control the focus was in.
     const auto typeInto = [&](int x, int y, const std::vector<KeySym>& keys) {
-      ASSERT_TRUE(xtest::ClickForKeys(display_, X(x), Y(y))) << "the edit did not take the keyboard";
-      xtest::Tap(display_, XK_End, 30);
-      for (int i = 0; i < 4; ++i) xtest::Tap(display_, XK_BackSpace, 30);
-      for (KeySym key : keys) xtest::Tap(display_, key, 30);
+      WhileBusy([&] {
+        ASSERT_TRUE(xtest::ClickForKeys(display_, X(x), Y(y))) << "the edit did not take the keyboard";
+        xtest::Tap(display_, XK_End, 30);
+        for (int i = 0; i < 4; ++i) xtest::Tap(display_, XK_BackSpace, 30);
+        for (KeySym key : keys) xtest::Tap(display_, key, 30);
+      });
     };
     // The sample number (236, 174, 30 x 12 units) 1: the character drawn in the preview.
     typeInto(236 + 15, 174 + 6, {XK_1});
@@ -87,11 +91,17 @@ class EditorDatabaseAnimeSet : public EditorOnDisplay {
     // "適用", the third of the sheet's buttons: the set holds the sample and the offset.
     const auto [okX, okY] = layout.Ok(sheet);
     xtest::Click(display_, okX + 2 * (layout.buttonW() + 4 * layout.bx() / 4), okY);
-    EXPECT_TRUE(WaitUntil(20000, [&] {
-      const cDatabase written = Stored();
-      return written.m_vAnimeSet.Size() >= 1 && written.m_vAnimeSet[0].m_nShiftFlight == 4 &&
-             written.m_vAnimeSet[0].m_vMotion[0].m_sSampleNo == 1;
-    })) << "Apply did not write the sample and the flight offset";
+    int sample = -1, offset = -1;
+    EXPECT_TRUE(WaitUntil(20000,
+                          [&] {
+                            const cDatabase written = Stored();
+                            if (written.m_vAnimeSet.Size() < 1) return false;
+                            sample = written.m_vAnimeSet[0].m_vMotion[0].m_sSampleNo;
+                            offset = written.m_vAnimeSet[0].m_nShiftFlight;
+                            return offset == 4 && sample == 1;
+                          }))
+        << "Apply did not write the sample and the flight offset: the set holds sample " << sample << ", offset "
+        << offset;
   }
 };
 

@@ -22,6 +22,7 @@
 #include "editor/services/editconfig.h"
 #include "platform/core/text.h"
 #include "support/temp_folder.h"
+#include "support/window_manager.h"
 #include "support/xvfb_server.h"
 
 // Xlib last: its macros (None, Status, ...) would break the headers above.
@@ -179,13 +180,7 @@ class EditorOnDisplay : public ::testing::Test {
     ASSERT_TRUE(display_);
     if (!xtest::Available(display_)) DISPLAY_TOOL_MISSING("the X server has no XTest");
     if (!fs::exists("/usr/bin/twm")) DISPLAY_TOOL_MISSING("no window manager (twm) to iconify windows");
-    // A window manager that places windows where they ask to be and has fonts on Xvfb.
-    std::ofstream(folder_.Path() / "twmrc") << "RandomPlacement\nUsePPosition \"on\"\nTitleFont \"fixed\"\n"
-                                               "ResizeFont \"fixed\"\nMenuFont \"fixed\"\nIconFont \"fixed\"\n"
-                                               "IconManagerFont \"fixed\"\n"
-                                            << (titleBars_ ? "DecorateTransients\n" : "");
-    wm_ = xvfb::Spawn({"twm", "-f", (folder_.Path() / "twmrc").string()},
-                      {"DISPLAY=" + server_.display(), "LANG=C", "LC_ALL=C"});
+    wm_ = xvfb::StartTwm(server_.display(), folder_.Path(), titleBars_ ? "DecorateTransients\n" : "");
     ASSERT_GT(wm_, 0);
     fs::copy(QM_SAMPLE_DIR, project_, fs::copy_options::recursive);
     fs::create_directories(runtime_);
@@ -319,6 +314,13 @@ class EditorOnDisplay : public ::testing::Test {
     xtest::Key(display_, XK_Shift_L, false);
     for (int i = 0; i < tab; ++i) xtest::Tap(display_, XK_Right);
     return true;
+  }
+  // Sends input while the editor is held still, as a busy editor takes it: all of it is
+  // queued before the editor reads any of it. The editor goes on afterwards.
+  void WhileBusy(const std::function<void()>& input) {
+    ASSERT_EQ(kill(editor_, SIGSTOP), 0);
+    input();
+    ASSERT_EQ(kill(editor_, SIGCONT), 0);
   }
   // The exit code once the program ended within ms; -1 when it still runs.
   static int ExitCode(pid_t& pid, int ms) {

@@ -32,6 +32,7 @@
 #include "platform/core/text.h"
 #include "support/temp_folder.h"
 #include "support/unwritable.h"
+#include "support/window_manager.h"
 #include "support/xvfb_server.h"
 #include "testbed/bmp_file.h"
 
@@ -141,6 +142,7 @@ class GameAsAPerson : public ::testing::Test {
   }
   void TearDown() override {
     if (game_ > 0) xvfb::Stop(game_);
+    if (wm_ > 0) xvfb::Stop(wm_);
     if (display_) XCloseDisplay(display_);
   }
 
@@ -205,6 +207,7 @@ class GameAsAPerson : public ::testing::Test {
   xvfb::Server server_;
   Display* display_ = nullptr;
   pid_t game_ = -1;
+  pid_t wm_ = -1;  // a window manager, where a test starts one
   Window window_ = 0;
   int wx_ = 0, wy_ = 0;
   std::vector<std::string> launcher_;  // what the game's command line starts with
@@ -426,6 +429,44 @@ TEST_F(GameAsAPerson, AWindowWithASizingFrameTakesTheDesktopsSizeAndScalesThePic
   ASSERT_TRUE(InFolder(project_, [&] { return saved.Load(g_szWindowDataFile); }));
   EXPECT_EQ(saved.m_nWidth, kW);
   EXPECT_EQ(saved.m_nHeight, kH);
+}
+
+// Under a window manager, a first run (no size kept from a run before) opens the window
+// with the picture's own 640 x 480 inside its frame, one dot of the window for one of the
+// picture: with a sizing frame (Direct3D, WindowMode 2) as in the window mode.
+TEST_F(GameAsAPerson, AFirstRunOpensTheWindowWithThePicturesSize) {
+  wm_ = xvfb::StartTwm(server_.display(), folder_.Path());
+  ASSERT_GT(wm_, 0);
+  cSystemData system;
+  ASSERT_EQ(InFolder(project_, [&] { return system.Load(g_strSystemFile.c_str()); }), 1);
+  const std::string title = Cp932ToUtf8(system.m_strTitle.c_str());
+  for (const char* mode : {"1", "2"}) {
+    SCOPED_TRACE(std::string("WindowMode=") + mode);
+    std::ofstream(project_ / "System.ini", std::ios::binary) << "Direct3D=1\r\nWindowMode=" << mode << "\r\nExit\r\n";
+    std::filesystem::remove(project_ / "user_data" / "Window.dat");
+    Start({});
+    // The window shows the title's picture.
+    Window game = 0;
+    XWindowAttributes a{};
+    xtest::Shot shot;
+    ASSERT_TRUE(xtest::WaitForShot(display_, shot, 30000,
+                                   [&](const xtest::Shot& s) {
+                                     game = xwin::FindShown(display_, DefaultRootWindow(display_), title);
+                                     if (!game || !XGetWindowAttributes(display_, game, &a)) return false;
+                                     Window child = 0;
+                                     XTranslateCoordinates(display_, game, DefaultRootWindow(display_), 0, 0, &wx_,
+                                                           &wy_, &child);
+                                     return TitleCursor(s, wx_, wy_).count > 0;
+                                   }))
+        << "the game showed no title\n"
+        << ReadFile(errors_);
+    EXPECT_EQ(a.width, kFrameW);
+    EXPECT_EQ(a.height, kFrameH);
+    SaveShot(shot, std::string("first-run-window-mode-") + mode + ".bmp");
+    xtest::Focus(display_, game);
+    xtest::Tap(display_, XK_Escape);
+    ExpectExit(0, 20000, "on Esc");
+  }
 }
 
 // Every file of a folder with its size and time of change.

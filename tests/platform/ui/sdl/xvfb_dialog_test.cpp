@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <initializer_list>
 #include <iterator>
 #include <string>
@@ -21,6 +22,7 @@
 #include "platform/ui/theme.h"
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
+#include "support/window_manager.h"
 #include "support/xvfb_server.h"
 #include "x11_frame.h"
 #ifdef QM_HAVE_XTEST
@@ -66,8 +68,10 @@ const UiDialogTemplate kDialog{1,
                                static_cast<WORD>(sizeof(kItems) / sizeof(kItems[0]))};
 
 std::vector<WPARAM> g_commands;
+// Where the dialog itself heard the left button let go (its client coordinates).
+std::vector<POINT> g_releases;
 
-INT_PTR Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
     SendDlgItemMessageA(hwnd, IDC_LIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("一"));
     SendDlgItemMessageA(hwnd, IDC_LIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("二"));
@@ -78,6 +82,7 @@ INT_PTR Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM) {
     return TRUE;
   }
   if (message == WM_COMMAND) g_commands.push_back(wParam);
+  if (message == WM_LBUTTONUP) g_releases.push_back(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
   return FALSE;
 }
 
@@ -375,7 +380,9 @@ TEST_F(XvfbDialog, EditsCopyAndPasteThroughTheDesktopsClipboard) {
 // A press that closes its window (a chooser that picks on the press) leaves the button's
 // release to whatever lies under the pointer once the window went: here the bare desktop,
 // which tells the program nothing. The button reads as up, and the program's next click
-// still reaches it whole, the press with the release.
+// still reaches it whole, the press with the release. With the pointer back over the
+// dialog before the program looks, the release it missed reaches the dialog where the
+// pointer is.
 INT_PTR ClosesOnPress(HWND hwnd, UINT message, WPARAM, LPARAM) {
   if (message == WM_INITDIALOG) return TRUE;
   if (message == WM_LBUTTONDOWN) {
@@ -397,31 +404,52 @@ TEST_F(XvfbDialog, APressThatClosesItsWindowLosesNoLaterClick) {
   int mainX = 0, mainY = 0, mainW = 0, mainH = 0;
   SDL_GetWindowPosition(main, &mainX, &mainY);
   SDL_GetWindowSize(main, &mainW, &mainH);
-  HWND picker = CreateDialogIndirectParamA(nullptr, &kPicker, dlg, &ClosesOnPress, 0);
-  ASSERT_TRUE(picker);
-  SetWindowPos(picker, nullptr, mainX + mainW + 60, mainY + 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-  ShowWindow(picker, SW_SHOW);
-  SDL_Window* shown = nullptr;
-  ASSERT_TRUE(PumpUntil([&] { return (shown = SdlWindowTitled(reinterpret_cast<const char*>(u8"選ぶ"))) != nullptr; }));
-  int pickX = 0, pickY = 0;
-  SDL_GetWindowPosition(shown, &pickX, &pickY);
-  pickX += 10;
-  pickY += 10;
-  ASSERT_TRUE(PumpUntil([&] { return XTopWindowAt(std::string(), pickX, pickY) != 0; }));
+  // A bare place of the dialog, between the list and OK, well off its diagonal: x and y
+  // taken for each other land elsewhere.
+  RECT list{}, ok{};
+  GetWindowRect(GetDlgItem(dlg, IDC_LIST), &list);
+  GetWindowRect(GetDlgItem(dlg, IDOK), &ok);
+  POINT bare{(list.left + list.right) / 2, (list.bottom + ok.top) / 2};
+  ScreenToClient(dlg, &bare);
+  ASSERT_GT(std::abs(bare.x - bare.y), 8);
+  for (bool backOverTheDialog : {false, true}) {
+    SCOPED_TRACE(backOverTheDialog ? "the pointer back over the dialog" : "the pointer over the desktop");
+    HWND picker = CreateDialogIndirectParamA(nullptr, &kPicker, dlg, &ClosesOnPress, 0);
+    ASSERT_TRUE(picker);
+    SetWindowPos(picker, nullptr, mainX + mainW + 60, mainY + 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    ShowWindow(picker, SW_SHOW);
+    SDL_Window* shown = nullptr;
+    ASSERT_TRUE(
+        PumpUntil([&] { return (shown = SdlWindowTitled(reinterpret_cast<const char*>(u8"選ぶ"))) != nullptr; }));
+    int pickX = 0, pickY = 0;
+    SDL_GetWindowPosition(shown, &pickX, &pickY);
+    pickX += 10;
+    pickY += 10;
+    ASSERT_TRUE(PumpUntil([&] { return XTopWindowAt(std::string(), pickX, pickY) != 0; }));
 
-  // Pressed, the picker goes; let go over the bare desktop.
-  ASSERT_TRUE(XTestButton(pickX, pickY, true));
-  ASSERT_TRUE(PumpUntil([&] { return !IsWindow(picker) && XTopWindowAt(std::string(), pickX, pickY) == 0; }));
-  ASSERT_TRUE(XTestButton(pickX, pickY, false));
-  // The button reads as up, though no window of the program heard it go up.
-  EXPECT_TRUE(PumpUntil([] { return GetAsyncKeyState(VK_LBUTTON) >= 0; })) << "the left button still reads as held";
-  Pump(dlg, 5);
-
-  // A click on the check box checks it.
-  const POINT box = CentreOf(dlg, IDC_CHECK);
-  ASSERT_TRUE(XTestClick(mainX + box.x, mainY + box.y));
-  EXPECT_TRUE(PumpUntil([&] { return IsDlgButtonChecked(dlg, IDC_CHECK) == BST_CHECKED; }))
-      << "the click after the picker's press did not reach the box";
+    // Pressed, the picker goes; let go over the bare desktop.
+    ASSERT_TRUE(XTestButton(pickX, pickY, true));
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(picker) && XTopWindowAt(std::string(), pickX, pickY) == 0; }));
+    ASSERT_TRUE(XTestButton(pickX, pickY, false));
+    g_releases.clear();
+    if (backOverTheDialog) {
+      ASSERT_TRUE(XTestMovePointer(mainX + bare.x, mainY + bare.y));
+    }
+    // The button reads as up, though no window of the program heard it go up.
+    EXPECT_TRUE(PumpUntil([] { return GetAsyncKeyState(VK_LBUTTON) >= 0; })) << "the left button still reads as held";
+    Pump(dlg, 5);
+    if (backOverTheDialog) {
+      ASSERT_EQ(g_releases.size(), 1u) << "the dialog under the pointer did not hear the release";
+      EXPECT_EQ(g_releases[0].x, bare.x);
+      EXPECT_EQ(g_releases[0].y, bare.y);
+      continue;
+    }
+    // A click on the check box checks it.
+    const POINT box = CentreOf(dlg, IDC_CHECK);
+    ASSERT_TRUE(XTestClick(mainX + box.x, mainY + box.y));
+    EXPECT_TRUE(PumpUntil([&] { return IsDlgButtonChecked(dlg, IDC_CHECK) == BST_CHECKED; }))
+        << "the click after the picker's press did not reach the box";
+  }
 #else
   DISPLAY_TOOL_MISSING("no XTest (the test was built without its library)");
 #endif
@@ -435,15 +463,8 @@ class XvfbWindowManager : public XvfbDialog {
   void SetUp() override {
     XvfbDialog::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    // Windows where the program puts them, no title bars, and the one core font Xvfb
-    // always has.
-    const std::string rc = folder_.File("twmrc");
-    std::string text = "UsePPosition \"on\"\nRandomPlacement\nNoTitle\n";
-    for (const char* font : {"TitleFont", "ResizeFont", "MenuFont", "IconFont", "IconManagerFont"})
-      text += std::string(font) + " \"fixed\"\n";
-    TempFolder::WriteBytes(rc, std::vector<unsigned char>(text.begin(), text.end()));
-    // twm's own error output is noise here.
-    wm_ = xvfb::Spawn({"twm", "-f", rc}, {}, "/dev/null");
+    // Windows where the program puts them, and no title bars.
+    wm_ = xvfb::StartTwm(server_.display(), folder_.Path(), "NoTitle\n");
     if (wm_ <= 0) {
       wm_ = -1;
       DISPLAY_TOOL_MISSING("no window manager (twm)");
