@@ -66,17 +66,10 @@ std::vector<uint8_t> SettingsBytes(cStage& stage) {
 
 sUndoEstimate EstimateUndo(int32_t width, int32_t height, const cStage& stage, uint64_t freeMemory) {
   sUndoEstimate e;
-  // A size beyond the edits' range is applied as their largest.
-  const int32_t w = std::clamp(width, 1, kMaxCells), h = std::clamp(height, 1, kMaxCells);
-  // A step holds whole rows of the stage's pitch, the width's power of two: the steps
-  // that fit are counted with it, as the history sizes itself.
-  e.nStep = cStageEditor::SnapshotSize(w, h);
-  // The figure shown is two steps of the cells typed (a column's bytes, a pitch of 1, for
-  // each column), so that it follows every typed width: a width within the power of two
-  // of the last one would otherwise leave the last figure, as if the width was not read.
-  e.nConsumption = 2 * cStageEditor::SnapshotSize(1, h) * static_cast<uint64_t>(w);
+  e.nStep = cStageEditor::SnapshotSize(std::max(width, 1), std::max(height, 1));
+  e.nConsumption = 2 * e.nStep;
   e.nLimit = cStageEditor::SnapshotSize(stage.m_nWidth, stage.m_nHeight) + freeMemory;
-  e.nPossible = e.nLimit > 2 * e.nStep ? (e.nLimit - 2 * e.nStep) / e.nStep : 0;
+  e.nPossible = e.nLimit > e.nConsumption && e.nStep ? (e.nLimit - e.nConsumption) / e.nStep : 0;
   return e;
 }
 

@@ -21,9 +21,8 @@
 class cStageSettingsSheet;
 
 // What the undo history needs at a new stage size, against what the machine offers: one
-// step's bytes (whole rows of the pitch), the consumption shown (two steps of the cells of
-// the size), the limit (a step at the present size and the free memory) and how many
-// steps fit, all in 64 bits.
+// step's bytes, the consumption (two steps), the limit (a step at the present size and the
+// free memory) and how many steps fit, all in 64 bits.
 struct sUndoEstimate {
   uint64_t nStep = 0;
   uint64_t nConsumption = 0;

@@ -126,19 +126,19 @@ TEST_F(StageSettingsTest, GrowingWithoutMemoryIsRefusedAndTheNotesFollowTheTypin
   EXPECT_EQ(EstimateUndo(512, 512, g_Stage, 0).nPossible, 0u);
 }
 
-// The memory figure follows every typed width and height, a width within the power of two
-// of the last one too (30, 31 and 20 all take rows of 32 cells): two steps of the cells
-// typed, then the limit.
+// The memory figure follows every typed width and height: two undo steps of the size
+// typed, whose rows are a power of two wide (30, 31 and 20 all take rows of 32 cells, so
+// their figure is one), then the limit.
 TEST_F(StageSettingsTest, TheMemoryFigureFollowsEveryTypedSize) {
   const ULONGLONG free = 64ull << 20;
   SetAvailablePhysicalMemoryForTest(&free);
   Open();
-  const uint64_t cell = cStageEditor::SnapshotSize(1, 1);
   const uint64_t limit = cStageEditor::SnapshotSize(30, 20) + free;
   const auto figure = [&](uint64_t width, uint64_t height) {
     char text[64];
     std::snprintf(text, sizeof text, "%9llu KB\r\n%9llu KB\r\n",
-                  static_cast<unsigned long long>(2 * width * height * cell / 1024),
+                  static_cast<unsigned long long>(
+                      2 * cStageEditor::SnapshotSize(static_cast<int64_t>(width), static_cast<int64_t>(height)) / 1024),
                   static_cast<unsigned long long>(limit / 1024));
     return std::string(text);
   };

@@ -1,8 +1,8 @@
 // The stage settings as a person types the stage's size, on the real editor on a private X
 // display with X events: each width and height typed over the last one (a key in place of
-// the selected number, so that no other text comes between) shows another memory figure,
-// a width within the power of two of the last one too. Every wait is for what the display
-// shows, with a deadline. Skipped without Xvfb, XTest or twm.
+// the selected number, so that no other text comes between) that needs other memory shows
+// another memory figure. Every wait is for what the display shows, with a deadline.
+// Skipped without Xvfb, XTest or twm.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -37,15 +37,16 @@ TEST_F(EditorStageSettings, TheMemoryFigureFollowsEveryTypedWidthAndHeight) {
       for (int x = figureX - halfW; x < figureX + halfW; ++x) dots.push_back(s.At(x, y));
     return dots;
   };
-  // The width (64, 23, 34 x 12 units) and the height (64, 39, 34 x 12 units). The widths
-  // 5 and 7 take rows of 8 cells, 3 of 4.
+  // The width (64, 23, 34 x 12 units) and the height (64, 39, 34 x 12 units). A stage's
+  // rows are a power of two wide, so each width typed takes rows of another width: 20 of
+  // 32 cells, 5 of 8, 3 of 4, 9 of 16, 2 of 2.
   const auto width = basic.Control(sheet, 64, 23, 34, 12), height = basic.Control(sheet, 64, 39, 34, 12);
   const struct {
     std::pair<int, int> edit;
     KeySym key;
     const char* what;
-  } typed[] = {{width, XK_5, "width 5"},   {width, XK_7, "width 7"},   {width, XK_3, "width 3"},
-               {height, XK_9, "height 9"}, {height, XK_8, "height 8"}, {width, XK_4, "width 4"}};
+  } typed[] = {{width, XK_5, "width 5"},   {width, XK_3, "width 3"}, {height, XK_9, "height 9"},
+               {height, XK_8, "height 8"}, {width, XK_9, "width 9"}, {width, XK_2, "width 2"}};
   xtest::Shot shot;
   xtest::TakeShot(display_, shot);
   std::vector<std::uint32_t> last = figure(shot);
