@@ -523,10 +523,8 @@ bool RunsModal(HWND dialog) {
 
 // Whether `owner` owns the window, itself or through the windows it owns.
 bool OwnsThrough(HWND owner, HWND hwnd) {
-  for (HWND up = GetWindow(hwnd, GW_OWNER); up; up = GetWindow(up, GW_OWNER)) {
-    if (up == owner) return true;
-  }
-  return false;
+  Guard g(Lock());
+  return OwnedThrough(Find(hwnd), owner);
 }
 
 // The thread's active window where it is one a person acts in: seen, enabled and not

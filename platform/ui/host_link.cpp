@@ -15,11 +15,6 @@ namespace {
 
 HostWindowId IdOf(HWND hwnd) { return static_cast<HostWindowId>(reinterpret_cast<std::uintptr_t>(hwnd)); }
 
-// A menu or a tooltip: a pop-up tool window without a caption. It never takes the keyboard.
-bool IsMenuLike(const Window& w) {
-  return (w.style & WS_POPUP) && (w.exStyle & WS_EX_TOOLWINDOW) && (w.style & WS_CAPTION) != WS_CAPTION;
-}
-
 // The state of a top-level window; false for children and unknown windows.
 bool StateOf(HWND hwnd, HostWindowState& state) {
   Guard g(Lock());

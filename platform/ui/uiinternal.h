@@ -183,6 +183,10 @@ bool TakesFocus(HWND hwnd);
 // A visible, enabled top-level window owned by `owner` (the modal dialog that takes
 // the activation a disabled owner is given), null when none.
 HWND EnabledPopupOf(HWND owner);
+// A menu or a tooltip: a pop-up tool window without a caption. It never takes the keyboard.
+bool IsMenuLike(const Window& w);
+// Whether `owner` owns the window, itself or through the windows it owns (the lock held).
+bool OwnedThrough(const Window* w, HWND owner);
 // Of those, one that takes the activation (no menu or tooltip), else one `owner` owns
 // through the windows it owns: the window a disabled owner waits for (a modal dialog, or
 // a window its program opened over it); null when none.

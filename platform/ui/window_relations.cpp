@@ -36,27 +36,30 @@ HWND EnabledPopupOf(HWND owner) {
   return nullptr;
 }
 
+bool IsMenuLike(const Window& w) {
+  return (w.style & WS_POPUP) && (w.exStyle & WS_EX_TOOLWINDOW) && (w.style & WS_CAPTION) != WS_CAPTION;
+}
+
+bool OwnedThrough(const Window* w, HWND owner) {
+  // A cycle of owners ends the walk.
+  for (int depth = 0; w && depth < 64; ++depth) {
+    if (w->owner == owner) return true;
+    w = Find(w->owner);
+  }
+  return false;
+}
+
 HWND WindowInFrontOf(HWND owner) {
   Guard g(Lock());
-  // Whether the window is owned by `owner` through the windows it owns (a cycle of owners
-  // ends the walk).
-  const auto ownedThrough = [owner](const Window* w) {
-    for (int depth = 0; w && depth < 64; ++depth) {
-      if (w->owner == owner) return true;
-      w = Find(w->owner);
-    }
-    return false;
-  };
   HWND through = nullptr;
   for (auto it = S().windows.rbegin(); it != S().windows.rend(); ++it) {
     const Window* w = it->second.get();
     // A menu or a tooltip never takes the activation.
-    const bool menuLike =
-        (w->style & WS_POPUP) && (w->exStyle & WS_EX_TOOLWINDOW) && (w->style & WS_CAPTION) != WS_CAPTION;
-    if ((w->style & WS_CHILD) || !(w->style & WS_VISIBLE) || (w->style & WS_DISABLED) || w->destroying || menuLike)
+    if ((w->style & WS_CHILD) || !(w->style & WS_VISIBLE) || (w->style & WS_DISABLED) || w->destroying ||
+        IsMenuLike(*w))
       continue;
     if (w->owner == owner) return w->hwnd;
-    if (!through && ownedThrough(w)) through = w->hwnd;
+    if (!through && OwnedThrough(w, owner)) through = w->hwnd;
   }
   return through;
 }
