@@ -32,9 +32,9 @@ bool cTestPlay::Running() const { return g_StageEditor.m_bTestPlay != 0; }
 void cTestPlay::Start(HWND owner, HWND frame, const std::function<eSaveResult()>& saveStage, bool wholeGame) {
   // A start already waits for the last game's end: this press is the same request. A wait
   // whose frame window is gone went with the window's timer, and its guard with it.
-  if (m_bWaiting) {
+  if (Waiting()) {
     if (IsWindow(m_Waiting.frame)) return;
-    m_bWaiting = false;
+    m_Waiting = sWaitingStart{};
     g_StageEditor.m_bTestPlay = 0;
   }
   sGameSearch search;
@@ -89,7 +89,6 @@ void cTestPlay::Start(HWND owner, HWND frame, const std::function<eSaveResult()>
     // Without a timer there is nothing to wait with: the person is told at once.
     if (!timer) return TellTheLastGameRuns(owner);
     m_Waiting = sWaitingStart{owner, frame, timer, start, timeGetTime()};
-    m_bWaiting = true;
     g_lpWaitingPlay = this;
     return;
   }
@@ -120,12 +119,11 @@ void cTestPlay::OnWaitTimer(HWND, UINT, UINT_PTR, DWORD) {
 }
 
 void cTestPlay::LookAtTheEndingGame() {
-  if (!m_bWaiting) return;
+  if (!Waiting()) return;
   const bool ended = !m_Link.Running();
   if (!ended && timeGetTime() - m_Waiting.since < m_dwEndingGameMs) return;
   // The wait is over before anything else can run (a box below serves the timer too).
   const sWaitingStart waiting = m_Waiting;
-  m_bWaiting = false;
   m_Waiting = sWaitingStart{};
   g_lpWaitingPlay = nullptr;
   KillTimer(waiting.frame, waiting.timer);

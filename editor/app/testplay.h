@@ -49,7 +49,7 @@ class cTestPlay {
   struct sWaitingStart {
     HWND owner = nullptr;
     HWND frame = nullptr;
-    UINT_PTR timer = 0;
+    UINT_PTR timer = 0;  // the frame's timer that looks at the ending game; 0: no start waits
     sPlayStart start;
     DWORD since = 0;
   };
@@ -62,10 +62,10 @@ class cTestPlay {
   // The last game has not ended: the person is told (over owner, when it is still a
   // window) and the guard released.
   void TellTheLastGameRuns(HWND owner);
+  bool Waiting() const { return m_Waiting.timer != 0; }
 
   cPlayLink m_Link;
   DWORD m_dwLastStart = 0;
-  bool m_bWaiting = false;
   sWaitingStart m_Waiting;
 };
 
