@@ -56,9 +56,7 @@ bool OpenEditorReport(DWORD* error) {
 }
 
 void SayProjectNotWritable(DWORD error) {
-  char folder[MAX_PATH] = "";
-  GetCurrentDirectoryA(sizeof(folder), folder);
-  const std::string host = HostPath(folder), reason = FileErrorText(error);
+  const std::string host = CurrentHostFolder(), reason = FileErrorText(error);
   std::fprintf(stderr,
                "quillmoor-editor: cannot write in the project folder %s: %s (Report_Editor.txt cannot be made; the "
                "editor saves its settings and the project there)\n",
@@ -119,14 +117,18 @@ void ReportProjectNotLocked(int error) {
               Utf8ToCp932(std::strerror(error)).c_str());
 }
 
+// The folder is named as the person's system writes it, in the box as on the terminal, with
+// the same cure.
 void SayNotAProject() {
-  char folder[MAX_PATH] = "";
-  GetCurrentDirectoryA(sizeof(folder), folder);
+  const std::string host = CurrentHostFolder();
   std::fprintf(stderr,
                "quillmoor-editor: %s is not a project folder: it has neither a data nor a default folder "
                "(quillmoor-make-project FOLDER makes a new project)\n",
-               HostPath(folder).c_str());
-  WriteReportErr("プロジェクトのフォルダではありません！\n%s\nフォルダ「data」も「default」もありません。", folder);
+               host.c_str());
+  WriteReportErr(
+      "プロジェクトのフォルダではありません！\n%s\nフォルダ「data」も「default」もありません。\n"
+      "新しいプロジェクトは quillmoor-make-project FOLDER で作れます。",
+      Utf8ToCp932(host).c_str());
 }
 
 bool PrepareProjectFolders() {

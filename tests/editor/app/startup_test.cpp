@@ -29,6 +29,7 @@
 #include "platform/core/files.h"
 #include "platform/core/handles.h"
 #include "platform/core/msgbox.h"
+#include "platform/core/text.h"
 #include "runtime/sound/sound_fixtures.h"
 #include "runtime/wnd/wnd.h"
 #include "support/made_project.h"
@@ -248,13 +249,14 @@ TEST(EditorStart, DefaultDataAreOfferedWhenThereAreNoData) {
   const std::vector<RecordedMessageBox> told = GetRecordedMessageBoxes();
   ASSERT_EQ(1u, told.size());
   EXPECT_EQ("エラー", told[0].caption);
-  std::string windowsName = name;
-  std::replace(windowsName.begin(), windowsName.end(), '/', '\\');
-  const std::string text =
-      "プロジェクトのフォルダではありません！\n" + windowsName + "\nフォルダ「data」も「default」もありません。";
+  // The folder as the host writes it ("/", not the "\\" a Japanese font draws as a yen
+  // sign), and the cure the terminal gives.
+  const std::string text = "プロジェクトのフォルダではありません！\n" + Utf8ToCp932(name) +
+                           "\nフォルダ「data」も「default」もありません。\n"
+                           "新しいプロジェクトは quillmoor-make-project FOLDER で作れます。";
   EXPECT_EQ(text, told[0].text);
   const std::string report = TempFolder::ReadText("Report_Editor.txt");
-  EXPECT_NE(report.find(windowsName), std::string::npos) << report;
+  EXPECT_NE(report.find(Utf8ToCp932(name)), std::string::npos) << report;
   EXPECT_NE(report.find("フォルダ「data」も「default」もありません。"), std::string::npos) << report;
   ClearRecordedMessageBoxes();
 

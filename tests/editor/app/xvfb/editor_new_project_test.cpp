@@ -135,6 +135,9 @@ TEST_F(EditorNewProject, TheEditorOnAnEmptyFolderSaysItIsNoProject) {
   const std::string report = Cp932ToUtf8(ReadFile(project_ / "Report_Editor.txt"));
   EXPECT_NE(report.find(reinterpret_cast<const char*>(u8"プロジェクトのフォルダではありません")), std::string::npos)
       << report;
+  // The box's words: the folder in the host's own form, and the cure.
+  EXPECT_NE(report.find(project_.string()), std::string::npos) << report;
+  EXPECT_NE(report.find("quillmoor-make-project FOLDER"), std::string::npos) << report;
   // Nothing was made in the folder but the report and the logs.
   for (const fs::directory_entry& e : fs::directory_iterator(project_)) {
     EXPECT_FALSE(e.is_directory()) << e.path();
