@@ -1,6 +1,13 @@
 // A project made from the records' defaults loads completely and saves the same bytes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -20,10 +27,12 @@
 #include "game/state/systemini.h"
 #include "platform/core/files.h"
 #include "platform/core/msgbox.h"
+#include "support/child_process.h"
 #include "support/scoped_echo.h"
 #include "support/small_file_system.h"
 #include "support/temp_folder.h"
 #include "support/unwritable.h"
+#include "support/wait_until.h"
 #include "tools/make_project/project_maker.h"
 
 TEST(ProjectMaker, NewProjectLoadsAndSavesTheSameBytes) {
@@ -253,6 +262,14 @@ TEST(ProjectMakerProgram, HelpWrongCommandLinesAndAProject) {
   EXPECT_NE(out.find("usage:"), std::string::npos) << out;
   EXPECT_NE(out.find("quillmoor-editor --project FOLDER"), std::string::npos) << out;
   EXPECT_NE(out.find("Nothing of yours is written over"), std::string::npos) << out;
+  // Every line fits a terminal of 80 columns, the program named as a person runs it.
+  std::istringstream help(out);
+  for (std::string line; std::getline(help, line);) {
+    if (const size_t at = line.find(QM_MAKE_PROJECT_PROGRAM); at != std::string::npos) {
+      line.replace(at, std::strlen(QM_MAKE_PROJECT_PROGRAM), "quillmoor-make-project");
+    }
+    EXPECT_LE(line.size(), 80u) << line;
+  }
   TempFolder dir;
   std::filesystem::create_directory("work");
   std::filesystem::current_path("work");
@@ -340,7 +357,10 @@ TEST(ProjectMakerProgram, NothingOfThePersonsIsWrittenOver) {
     EXPECT_EQ(before, Entries("."));
     EXPECT_EQ(0u, out.rfind("mine: already exists: ", 0)) << out;
     size_t named = 0;
-    for (const std::string& name : c.names) named += out.find(name) != std::string::npos;
+    for (const std::string& name : c.names) {
+      named += out.find(name) != std::string::npos;
+      EXPECT_EQ(out.find(name), out.rfind(name)) << name << " is named more than once: " << out;
+    }
     if (c.names.size() <= 5) {
       EXPECT_EQ(named, c.names.size()) << out;
       EXPECT_EQ(out.find("more"), std::string::npos) << out;
@@ -449,5 +469,203 @@ TEST(ProjectMakerProgram, ARunThatFailsAtTheCopyIntoDefaultLeavesNothingOfItsOwn
     EXPECT_EQ(std::string(folder) + ": cannot create the default folder: " + std::strerror(ENOSPC) + "\n", out);
     EXPECT_EQ(before, Entries("."));
   }
+}
+
+namespace {
+
+// A run of the maker beside a person's program, as RunMakerBeside tells it.
+struct sRunBeside {
+  bool acted = false;  // the person's program acted while the run was stopped mid-way
+  bool ended = false;  // the run ended within the deadline
+  int status = 0;      // its wait status
+  std::string out;     // what it wrote to its standard output and error
+};
+
+// Entries as a failure shows them: a long file by its first bytes, size and hash.
+std::map<std::string, std::string> Shown(std::map<std::string, std::string> entries) {
+  for (auto& [name, entry] : entries) {
+    if (entry.size() > 64) {
+      entry = entry.substr(0, 24) + "... (" + std::to_string(entry.size()) + " bytes, hash " +
+              std::to_string(std::hash<std::string>()(entry)) + ")";
+    }
+  }
+  return entries;
+}
+
+// Whether a folder holds a folder.
+bool HoldsAFolder(const std::filesystem::path& folder) {
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
+    if (e.is_directory(ec)) return true;
+  }
+  return false;
+}
+
+// Waits for the run's first folder in the project folder, watched from the moment the
+// folder is there (the run makes it when it is missing); false when the run ended first or
+// the deadline passed.
+bool WaitForTheRunsFirstFolder(const std::string& folder, ChildProcess& child, sRunBeside& run) {
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  const bool there = std::filesystem::is_directory(folder);
+  int project = there ? inotify_add_watch(watch, folder.c_str(), IN_CREATE) : -1;
+  const int parent = there ? -1 : inotify_add_watch(watch, ".", IN_CREATE);
+  bool seen = false;
+  WaitUntil(
+      kWaitDeadlineMs * 2,
+      [&] {
+        pollfd ready{watch, POLLIN, 0};
+        poll(&ready, 1, 10);
+        alignas(inotify_event) char events[4096];
+        const ssize_t n = read(watch, events, sizeof events);
+        for (ssize_t at = 0; at < n && !seen;) {
+          const auto* e = reinterpret_cast<const inotify_event*>(events + at);
+          at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+          if (e->wd == parent && (e->mask & IN_ISDIR) && folder == e->name) {
+            project = inotify_add_watch(watch, folder.c_str(), IN_CREATE);
+            seen = HoldsAFolder(folder);  // made before the watch was
+          } else if (e->wd == project && (e->mask & IN_ISDIR)) {
+            seen = true;
+          }
+        }
+        return seen || (run.ended = child.Ended(run.status));
+      },
+      1);
+  close(watch);
+  return seen;
+}
+
+// Runs the maker on folder (in the current folder) while a person's program acts in it: the
+// moment the run makes its first folder in the project folder, the run is stopped, act makes
+// the person's things, and the run goes on; so they come while the run is in the middle of
+// its work, every time.
+sRunBeside RunMakerBeside(const std::string& folder, const std::function<void()>& act) {
+  sRunBeside run;
+  const std::string log = (std::filesystem::current_path().parent_path() / "maker_out.txt").string();
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&files, 1, 2);
+  std::string program = QM_MAKE_PROJECT_PROGRAM;
+  std::string argument = folder;
+  char* argv[] = {program.data(), argument.data(), nullptr};
+  pid_t pid = -1;
+  const bool spawned = posix_spawn(&pid, program.c_str(), &files, nullptr, argv, environ) == 0;
+  posix_spawn_file_actions_destroy(&files);
+  ChildProcess child(spawned ? pid : -1);
+  if (spawned && WaitForTheRunsFirstFolder(folder, child, run)) {
+    siginfo_t stopped{};
+    kill(pid, SIGSTOP);
+    // Stopped, or ended before the stop came (left to be collected below).
+    waitid(P_PID, static_cast<id_t>(pid), &stopped, WSTOPPED | WEXITED | WNOWAIT);
+    run.acted = stopped.si_code == CLD_STOPPED;
+    if (run.acted) act();
+    kill(pid, SIGCONT);
+  }
+  if (spawned && !run.ended) run.ended = WaitUntil(kWaitDeadlineMs * 2, [&] { return child.Ended(run.status); });
+  run.out = TempFolder::ReadText(log);
+  return run;
+}
+
+// A file of the person's, made where nothing stands at its name (it never replaces one of
+// the run's either); false when it could not be made so.
+bool PersonsFile(const std::filesystem::path& path) {
+  std::error_code ec;
+  std::filesystem::create_directories(path.parent_path(), ec);
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  const std::string text = "the person's own " + path.filename().string();
+  const bool written = fd >= 0 && write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  if (fd >= 0) close(fd);
+  return written;
+}
+
+}  // namespace
+
+// A file, a link or a folder of the person's that comes at a name the run writes while it
+// runs is never replaced: the run stops with exit code 1 and names it, and takes away
+// everything of its own, so that what is left is exactly what the person had and made,
+// byte for byte. Each comes the moment the run makes its first folder in the project
+// folder, which is the person's own (holding notes.txt) or one the run made.
+TEST(ProjectMakerProgram, WhatComesWhileItRunsIsNeverReplacedAndTheRunTakesAwayOnlyItsOwn) {
+  namespace fs = std::filesystem;
+  using Act = std::function<bool(const fs::path&)>;
+  const struct {
+    const char* what;
+    const char* folder;  // "mine": the person's, holding notes.txt; "game": the run makes it
+    const char* name;    // what the run names
+    Act act;
+  } cases[] = {
+      {"a file at System.ini", "mine", "System.ini", [](const fs::path& p) { return PersonsFile(p / "System.ini"); }},
+      {"a picture in a bmp folder the person makes", "game", "bmp/Title.bmp",
+       [](const fs::path& p) { return PersonsFile(p / "bmp/Title.bmp"); }},
+      {"the last tune", "mine", "bgm/Title.ogg", [](const fs::path& p) { return PersonsFile(p / "bgm/Title.ogg"); }},
+      {"a link that names nothing", "mine", "e_bmp/ToolBar_Pen.bmp",
+       [](const fs::path& p) {
+         std::error_code ec;
+         fs::create_directories(p / "e_bmp", ec);
+         fs::create_symlink("../nowhere.bmp", p / "e_bmp/ToolBar_Pen.bmp", ec);
+         return !ec;
+       }},
+      {"a file at a folder's name", "mine", "wave", [](const fs::path& p) { return PersonsFile(p / "wave"); }},
+      {"a file at default", "game", "default", [](const fs::path& p) { return PersonsFile(p / "default"); }},
+      {"a folder at default", "mine", "default",
+       [](const fs::path& p) { return mkdir((p / "default").c_str(), 0755) == 0 && PersonsFile(p / "default/a.txt"); }},
+      {"a file at data", "mine", "data", [](const fs::path& p) { return PersonsFile(p / "data"); }},
+  };
+  TempFolder dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // What the person has and makes, as it is to be left: made beside, in "expected".
+    for (const char* top : {"work", "expected"}) {
+      fs::remove_all(dir.Path() / top);
+      fs::create_directory(dir.Path() / top);
+      if (std::string(c.folder) == "mine") {
+        ASSERT_TRUE(PersonsFile(dir.Path() / top / "mine/notes.txt"));
+      }
+    }
+    if (std::string(c.folder) == "game") {
+      ASSERT_EQ(0, mkdir((dir.Path() / "expected/game").c_str(), 0755));
+    }
+    ASSERT_TRUE(c.act(dir.Path() / "expected" / c.folder));
+    fs::current_path(dir.Path() / "work");
+    const sRunBeside run = RunMakerBeside(c.folder, [&] { EXPECT_TRUE(c.act(c.folder)) << "taken by the run"; });
+    fs::current_path(dir.Path());
+    EXPECT_TRUE(run.acted);
+    ASSERT_TRUE(run.ended) << "the run did not end";
+    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1) << run.status << ": " << run.out;
+    EXPECT_EQ(0u, run.out.rfind(std::string(c.folder) + ": already exists: " + c.name + " (", 0)) << run.out;
+    EXPECT_EQ(1, std::count(run.out.begin(), run.out.end(), '\n')) << run.out;
+    EXPECT_EQ(Shown(Entries("expected")), Shown(Entries("work")));
+  }
+}
+
+// A folder of the person's on another file system (a link to it at bmp) gets the pictures
+// as copies, each made where nothing stands at its name: one that comes there while the
+// run runs stays as it is, and the run leaves nothing of its own there; with nothing in
+// the way, the pictures there are those of a project made on one file system.
+TEST(ProjectMakerProgram, AFolderOnAnotherFileSystemGetsNewFilesOnly) {
+  namespace fs = std::filesystem;
+  TempFolder dir;
+  SmallFileSystem other(dir.Path() / "other", size_t{64} << 20);
+  if (!other.Mounted()) GTEST_SKIP() << "no file system of its own can be mounted here (needs root)";
+  fs::create_directories(dir.Path() / "work/mine");
+  fs::create_directory(dir.Path() / "other/bmp");
+  fs::create_directory_symlink("../../other/bmp", dir.Path() / "work/mine/bmp");
+  ASSERT_TRUE(PersonsFile(dir.Path() / "work/mine/notes.txt"));
+  fs::current_path(dir.Path() / "work");
+  const auto mine = Entries("mine");
+  const sRunBeside run = RunMakerBeside("mine", [&] { EXPECT_TRUE(PersonsFile(dir.Path() / "other/bmp/Title.bmp")); });
+  EXPECT_TRUE(run.acted);
+  ASSERT_TRUE(run.ended) << "the run did not end";
+  EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1) << run.status << ": " << run.out;
+  EXPECT_EQ(0u, run.out.rfind("mine: already exists: bmp/Title.bmp (", 0)) << run.out;
+  EXPECT_EQ(Shown(mine), Shown(Entries("mine")));
+  const std::map<std::string, std::string> persons = {{"Title.bmp", "420 the person's own Title.bmp"}};  // 0644
+  EXPECT_EQ(persons, Shown(Entries(dir.Path() / "other/bmp")));
+
+  fs::remove(dir.Path() / "other/bmp/Title.bmp");
+  std::string out;
+  ASSERT_EQ(0, RunMaker("mine", &out)) << out;
+  ASSERT_EQ(0, RunMaker("plain", &out)) << out;
+  EXPECT_EQ(Shown(Entries("plain/bmp")), Shown(Entries(dir.Path() / "other/bmp")));
 }
 #endif

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/files.h"
+#include "platform/core/newentries.h"
 #include "platform/core/text.h"
 #include "tools/make_project/project_maker.h"
 
@@ -15,10 +16,12 @@ void Usage(std::FILE* out, const char* program) {
                "usage: %s FOLDER\n"
                "Makes a new game project in FOLDER (created when missing): its data and default\n"
                "folders, the folders the game and the editor use, System.ini, and the pictures,\n"
-               "sounds and music a new project starts with. A folder that already holds a project\n"
-               "(data or default) is left as it is. Nothing of yours is written over: where a file,\n"
-               "a link or a folder stands at a name it would write (System.ini, bmp/Window.bmp),\n"
-               "it writes nothing, names them and ends with exit code 1. Then open it in the editor:\n"
+               "sounds and music a new project starts with. A folder that already holds a\n"
+               "project (data or default) is left as it is. Nothing of yours is written over:\n"
+               "where a file, a link or a folder stands at a name it would write (System.ini,\n"
+               "bmp/Window.bmp), it writes nothing, names them and ends with exit code 1; one\n"
+               "that comes while it writes stops it so, and it takes away only what it made.\n"
+               "Then open it in the editor:\n"
                "  quillmoor-editor --project FOLDER\n",
                program);
 }
@@ -68,22 +71,24 @@ int main(int argc, char** argv) {
   // set it.
   std::string folder = WindowsPathFromHost(argv[1]);
   const bool madeFolder = !PathIsDirectoryA(folder.c_str());
-  if (madeFolder && !CreateDirectoryA(folder.c_str(), nullptr)) {
+  cMadeEntry made;  // held while the run lasts
+  if (madeFolder && (!CreateDirectoryA(folder.c_str(), nullptr) || !made.Hold(HostPath(folder.c_str())))) {
     std::fprintf(stderr, "%s: cannot create the folder %s: %s\n", program, argv[1], std::strerror(errno));
     return 1;
   }
   if (!SetCurrentDirectoryA(folder.c_str())) {
     std::fprintf(stderr, "%s: cannot enter the folder %s: %s\n", program, argv[1], std::strerror(errno));
-    if (madeFolder) RemoveDirectoryA(folder.c_str());
+    if (madeFolder) made.RemoveAt(HostPath(folder.c_str()));
     return 1;
   }
   std::string error;
   if (!MakeProject(&error)) {
     // MakeProject took away what it made; the folder goes too when this run made it, so
-    // that the next run starts afresh.
+    // that the next run starts afresh: while it is that folder, and empty (what another
+    // put there keeps it).
     if (madeFolder) {
       const std::string full = CurrentFolder();
-      if (full.empty() || !SetCurrentDirectoryA("..") || !RemoveDirectoryA(full.c_str())) {
+      if (full.empty() || !SetCurrentDirectoryA("..") || !made.RemoveAt(HostPath(full.c_str()))) {
         error += std::string("; the folder it made stays: ") + std::strerror(errno);
       }
     }

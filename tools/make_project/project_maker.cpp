@@ -1,15 +1,18 @@
 #include "tools/make_project/project_maker.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/global/globals.h"
 #include "data/paths/paths.h"
 #include "data/system/gvalinfo.h"
 #include "platform/core/files.h"
+#include "platform/core/newentries.h"
 #include "runtime/base/helpers.h"
 #include "tools/make_project/media/media.h"
 
@@ -40,49 +43,99 @@ const char* const kFolders[] = {
 // The system's reason for the host call that has just failed.
 std::string Reason(int err) { return err ? std::strerror(err) : "the system gave no reason"; }
 
-// What one run made, so that a run that fails takes it away again and a second run
-// starts afresh: the files it wrote where there were none, the folders it made. What was
-// there before the run stays.
+// What one run put into the project folder, each entry held by its identity, so that a
+// run that fails takes away exactly what it made: an entry that is no longer the one the
+// run made (another put something in its place) stays, and so does a folder of the run's
+// that now holds something of another's.
 class cMadeByRun {
  public:
-  bool MakeFolder(const char* path) {
-    if (PathIsDirectoryA(path)) return true;
-    if (!CreateDirectoryA(path, nullptr)) return false;
-    m_Folders.emplace_back(path);
-    return true;
-  }
-  // A file the run is about to write; one that exists already is the person's and stays.
-  void WillWrite(const std::string& path) {
-    if (!PathFileExistsA(path.c_str())) m_Files.push_back(path);
-  }
-  // A folder the run makes all of (one the check found missing), with everything in it.
-  void WillMakeTree(const char* path) { m_Trees.emplace_back(path); }
+  void Made(const std::string& hostPath, cMadeEntry&& entry) { m_Made.emplace_back(hostPath, std::move(entry)); }
 
-  // Removes what the run made, the last first; the first thing that stays is named in
-  // the returned text (empty when all went).
+  // Removes what the run made, the last first; the first thing of the run's that stays is
+  // named in the returned text (empty when all went).
   std::string Undo() {
     std::string left;
-    const auto stays = [&left](const std::string& path, int err) {
-      if (left.empty() && err != ENOENT) left = path + ": " + Reason(err);
-    };
-    for (auto it = m_Files.rbegin(); it != m_Files.rend(); ++it) {
-      if (!DeleteFileA(it->c_str())) stays(*it, errno);
+    for (auto it = m_Made.rbegin(); it != m_Made.rend(); ++it) {
+      if (!it->second.RemoveAt(it->first) && left.empty()) left = it->first + ": " + Reason(errno);
     }
-    for (auto it = m_Trees.rbegin(); it != m_Trees.rend(); ++it) {
-      errno = 0;
-      if (PathFileExistsA(it->c_str()) && !DeleteFolderTree(it->c_str())) stays(*it, errno);
-    }
-    for (auto it = m_Folders.rbegin(); it != m_Folders.rend(); ++it) {
-      if (!RemoveDirectoryA(it->c_str())) stays(*it, errno);
-    }
-    m_Files.clear();
-    m_Trees.clear();
-    m_Folders.clear();
+    m_Made.clear();
     return left;
   }
 
  private:
-  std::vector<std::string> m_Files, m_Trees, m_Folders;
+  std::vector<std::pair<std::string, cMadeEntry>> m_Made;  // host paths, relative to the project folder
+};
+
+// The names in a folder (host path), in order.
+std::vector<std::string> NamesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(folder, ec)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Puts what the run's folder holds into the project folder, never in the place of anything:
+// a folder is made where nothing stands at its name, a file given its name where nothing
+// stands at it; where something came meanwhile the run stops, naming it. Every entry it
+// makes is told to `made`.
+class cPlacer {
+ public:
+  cPlacer(std::string from, cMadeByRun& made, std::string* error)
+      : m_From(std::move(from)), m_Made(made), m_pError(error) {}
+
+  // rel: a path relative to both folders (host form). A folder that stands at the name of a
+  // folder serves as it is where mayBeThere (the folders the programs use, which a person
+  // may have made, or linked elsewhere), not in data and default, which a run makes whole.
+  bool Place(const std::string& rel, bool mayBeThere) {
+    const std::string source = m_From + "/" + rel;
+    const std::string target = HostPath(WindowsPathFromHost(rel).c_str());
+    std::error_code ec;
+    if (!std::filesystem::is_directory(std::filesystem::symlink_status(source, ec))) {
+      cMadeEntry made;
+      const bool moved = MoveToNewName(source, target, &made);
+      const int err = errno;
+      if (made.Held()) m_Made.Made(target, std::move(made));
+      return moved || Refused("cannot write ", target, err);
+    }
+    cMadeEntry made;
+    if (MakeNewFolder(target, &made)) {
+      m_Made.Made(target, std::move(made));
+    } else if (errno != EEXIST) {
+      return Refused("cannot create the folder ", target, errno);
+    } else if (!mayBeThere || !std::filesystem::is_directory(target, ec)) {
+      return Refused("", target, EEXIST);  // anything but a folder, or a folder where none may be
+    }
+    m_Touched.push_back(target);
+    for (const std::string& name : NamesIn(source)) {
+      if (!Place(rel + "/" + name, mayBeThere)) return false;
+    }
+    return true;
+  }
+
+  // The folders it put entries in reach the disk with them.
+  void Sync() const {
+    for (const std::string& folder : m_Touched) SyncFolderEntries(folder);
+    SyncFolderEntries(".");
+  }
+
+ private:
+  // Why the entry at target could not be put in place: something that stands at its name,
+  // or the failure (what, then the system's reason).
+  bool Refused(const char* what, const std::string& target, int err) {
+    if (err == EEXIST) {
+      *m_pError =
+          "already exists: " + target + " (it came while the project was made: move it away, or choose another folder)";
+    } else {
+      *m_pError = what + target + ": " + Reason(err);
+    }
+    return false;
+  }
+
+  std::string m_From;
+  cMadeByRun& m_Made;
+  std::string* m_pError;
+  std::vector<std::string> m_Touched;  // the folders it put entries in
 };
 
 // The global objects as a new program holds them: a maker run after another (the tests,
@@ -140,19 +193,16 @@ void SetNewProjectData() {
 
 namespace {
 
-// The steps of MakeProject into the folder whose check passed; false with the failure
-// and the system's reason in *error.
-bool WriteNewProject(cMadeByRun& made, const std::vector<sMediaFile>& media, std::string* error) {
+// Makes the whole project in the current folder (the run's own, empty); false with the
+// failure and the system's reason in *error.
+bool WriteProjectHere(const std::vector<sMediaFile>& media, std::string* error) {
   const auto fail = [error](const std::string& text, int err) {
     *error = text + ": " + Reason(err);
     return false;
   };
-  made.WillMakeTree("data");
-  made.WillMakeTree("default");
   for (const char* folder : kFolders) {
-    if (!made.MakeFolder(folder)) return fail(std::string("cannot create the folder ") + folder, errno);
+    if (!CreateDirectoryA(folder, nullptr)) return fail(std::string("cannot create the folder ") + folder, errno);
   }
-  for (const sMediaFile& f : media) made.WillWrite(f.path);
   if (!WriteMediaFiles(media, error)) return false;
   SetNewProjectData();
   cGlobalData& g = GlobalData();
@@ -163,7 +213,6 @@ bool WriteNewProject(cMadeByRun& made, const std::vector<sMediaFile>& media, std
   stage.Format("%s.%s", cStr(stage).c_str(), GetStageFileExt().c_str());
   errno = 0;
   if (!g.m_Stage.Save(stage.c_str())) return fail("cannot write the default stage", errno);
-  made.WillWrite("System.ini");
   errno = 0;
   if (!WriteSystemIni(g.m_SystemData)) return fail("cannot write System.ini", errno);
   // The pristine copy: the same files without the working folders.
@@ -172,6 +221,45 @@ bool WriteNewProject(cMadeByRun& made, const std::vector<sMediaFile>& media, std
   DeleteFolderTree("default\\work");
   DeleteFolderTree("default\\stg4\\old_ver");
   return true;
+}
+
+// Puts the project in place: the folders the programs use with the media in them,
+// System.ini, then default, and data last, so that the folder holds a project only once
+// all of it is there.
+bool PlaceProject(cPlacer& placer) {
+  for (const char* folder : kFolders) {
+    if (std::strchr(folder, '\\') || std::strcmp(folder, "data") == 0) continue;
+    if (!placer.Place(folder, true)) return false;
+  }
+  return placer.Place("System.ini", false) && placer.Place("default", false) && placer.Place("data", false);
+}
+
+// One run into the current folder, whose check passed: the project is made in the run's
+// own folder, then put in place; false with the failure in *error, after taking away what
+// the run made.
+bool MakeAndPlace(const std::vector<sMediaFile>& media, std::string* error) {
+  cPrivateFolder run;
+  // The data folder is the first thing a run makes, in the run's folder.
+  if (!run.Make(".new-project-") || !run.Enter()) {
+    *error = "cannot create the folder data: " + Reason(errno);
+    return false;
+  }
+  const bool written = WriteProjectHere(media, error);
+  if (!run.Leave()) {
+    *error = "cannot go back to the project folder: " + Reason(errno);
+    return false;
+  }
+  if (!written) return false;
+  cMadeByRun made;
+  cPlacer placer(run.Name(), made, error);
+  if (PlaceProject(placer)) {
+    placer.Sync();
+    return true;
+  }
+  if (const std::string left = made.Undo(); !left.empty()) {
+    *error += "; what was made could not all be removed: " + left;
+  }
+  return false;
 }
 
 // Whatever stands at a name (host path), a symbolic link that names nothing included.
@@ -186,7 +274,7 @@ std::filesystem::file_status EntryAt(const char* windowsPath) {
 std::vector<std::string> ExistingNames(const std::vector<sMediaFile>& media) {
   namespace fs = std::filesystem;
   std::vector<std::string> names;
-  std::vector<std::string> files = {"data", "default", "System.ini"};
+  std::vector<std::string> files = {"default", "System.ini"};  // data is among the folders
   for (const sMediaFile& f : media) files.push_back(f.path);
   for (const std::string& file : files) {
     if (fs::exists(EntryAt(file.c_str()))) names.push_back(HostPath(file.c_str()));
@@ -214,16 +302,15 @@ int MakeProject(std::string* error, bool withMedia) {
   if (PathIsDirectoryA("data") || PathIsDirectoryA("default")) {
     text = "the folder already holds a project (data or default exists)";
   } else {
-    // Checked before anything is written: a run never writes over a file of the person's.
+    // Checked before anything is written, so that a folder in the way is told whole; what
+    // comes while the run writes stops it where it stands (the run puts nothing in the
+    // place of anything).
     const std::vector<sMediaFile> media = withMedia ? ProjectMedia() : std::vector<sMediaFile>();
     const std::vector<std::string> existing = ExistingNames(media);
-    cMadeByRun made;
     if (!existing.empty()) {
       text = AlreadyExists(existing);
-    } else if (WriteNewProject(made, media, &text)) {
+    } else if (MakeAndPlace(media, &text)) {
       return 1;
-    } else if (const std::string left = made.Undo(); !left.empty()) {
-      text += "; what was made could not all be removed: " + left;
     }
   }
   if (error) *error = text;
