@@ -60,8 +60,8 @@ std::vector<sEditorWrite> EditorWrites() {
       {"data/PrjOption.dat", [](std::string&) { return g_PrjOption.Save(g_strPrjOptionFile.c_str()) != 0; }, false},
       {"data/stg4/Default.stg4_691",
        [](std::string&) { return OverwriteStageFile(g_Stage, "data\\stg4\\Default.stg4_691"); }, true},
-      {"data/stg4/Another.stg4_691", [](std::string&) { return WriteStageFile(g_Stage, "data\\stg4\\Another.stg4_691"); },
-       true},
+      {"data/stg4/Another.stg4_691",
+       [](std::string&) { return WriteStageFile(g_Stage, "data\\stg4\\Another.stg4_691"); }, true},
       {"data/stg4/old_ver/Old.stg4_690",
        [](std::string&) {
          TempFolder::WriteBytes("data/stg4/Old.stg4_690", {1, 2, 3});

@@ -137,11 +137,8 @@ TEST(UserSettings, TheFolderFollowsTheConfigVariableThenHome) {
 // progress on a machine that shares the folder), a person's file.
 TEST(AtomicWrite, TemporaryFilesOfEndedProcessesAreRemovedOnTheNextWrite) {
   TempFolder folder;
-  const pid_t ended = fork();
-  if (ended == 0) _exit(0);
+  const pid_t ended = EndedProcessId();
   ASSERT_GT(ended, 0);
-  int status = 0;
-  ASSERT_EQ(waitpid(ended, &status, 0), ended);
   const std::string dead = std::to_string(ended);
   const std::string live = std::to_string(getpid());
   const std::string stale[] = {"save.dat.tmp" + dead + "_123", "save.dat.tmp" + dead + "_9"};

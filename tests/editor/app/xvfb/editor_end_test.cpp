@@ -21,6 +21,7 @@
 #include "data/database/database.h"
 #include "editor/services/editconfig.h"
 #include "platform/core/text.h"
+#include "support/child_process.h"
 #include "support/temp_folder.h"
 #include "support/unwritable.h"
 
@@ -422,10 +423,8 @@ TEST_F(EditorEnds, AnEndsSaveThroughALinkOutOfTheProjectIsRefusedAndToldInItsBox
 TEST_F(EditorEnds, ASaveTidiesAwayOnlyItsOwnFilesStaleTemporaryFiles) {
   const fs::path folder = project_ / "e_data";
   fs::create_directories(folder);
-  const pid_t ended = fork();
-  if (ended == 0) _exit(0);
+  const pid_t ended = EndedProcessId();
   ASSERT_GT(ended, 0);
-  ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
   const std::string stale = "EditConfig.dat.tmp" + std::to_string(ended) + "_7";
   const std::string kept[] = {"budget.ods.tmp999999_1", "Notes.dat.tmp" + std::to_string(ended) + "_3"};
   std::ofstream(folder / stale) << "half a save";

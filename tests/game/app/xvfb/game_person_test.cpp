@@ -31,6 +31,7 @@
 #include "game/state/playerfiles.h"
 #include "game/state/ranking.h"
 #include "platform/core/text.h"
+#include "support/child_process.h"
 #include "support/temp_folder.h"
 #include "support/unwritable.h"
 #include "support/window_manager.h"
@@ -192,6 +193,7 @@ class GameAsAPerson : public ::testing::Test {
     return true;
   }
   void VisitTheOptions(int optionsRow, bool saveFails);
+  void PlayWithTheReportOnStandardError();
   void ExpectExit(int code, int ms, const char* how) {
     const int status = xvfb::WaitEnd(game_, ms);
     ASSERT_NE(status, -1) << "the game did not end " << how;
@@ -493,6 +495,19 @@ int OptionsRow(const std::filesystem::path& project) {
   return optionsRow;
 }
 
+// A start whose report file is no plain file (a device, a link): the game says so with
+// that reason on standard error, where its report then goes, and Esc ends it as always.
+void GameAsAPerson::PlayWithTheReportOnStandardError() {
+  Start({});
+  ASSERT_TRUE(WaitForWindow());
+  const std::string notice = "quillmoor-game: cannot write in the project folder " + project_.string() +
+                             ": not a regular file (Report_Game.txt cannot be made)";
+  EXPECT_NE(ReadFile(errors_).find(notice), std::string::npos) << ReadFile(errors_);
+  EXPECT_NE(ReadFile(errors_).find("\nApp : ver 691\n"), std::string::npos) << ReadFile(errors_);
+  xtest::Tap(display_, XK_Escape);
+  ExpectExit(0, 20000, "on Esc");
+}
+
 // Down to the options, Z into them, X back to the title, which saves them. When they
 // cannot be saved, the box over the game window that says so, answered with Return as a
 // person does; else no box.
@@ -721,10 +736,8 @@ TEST_F(GameAsAPerson, ASaveIsNotMadeThroughALinkThatLeadsOutOfTheProject) {
 TEST_F(GameAsAPerson, ASaveTidiesAwayOnlyItsOwnFilesStaleTemporaryFiles) {
   const std::filesystem::path folder = project_ / "user_data";
   std::filesystem::create_directories(folder);
-  const pid_t ended = fork();
-  if (ended == 0) _exit(0);
+  const pid_t ended = EndedProcessId();
   ASSERT_GT(ended, 0);
-  ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
   const std::string stale = "Window.dat.tmp" + std::to_string(ended) + "_7";
   const std::string kept[] = {"budget.ods.tmp999999_1", "Story01.dat.tmp" + std::to_string(ended) + "_3"};
   std::ofstream(folder / stale) << "half a save";
@@ -749,14 +762,7 @@ TEST_F(GameAsAPerson, TheReportIsNeverWrittenThroughALink) {
     std::filesystem::remove(report);
     std::filesystem::create_symlink(named, report);
     std::filesystem::remove(errors_);
-    Start({});
-    ASSERT_TRUE(WaitForWindow());
-    const std::string notice = "quillmoor-game: cannot write in the project folder " + project_.string() +
-                               ": not a regular file (Report_Game.txt cannot be made)";
-    EXPECT_NE(ReadFile(errors_).find(notice), std::string::npos) << ReadFile(errors_);
-    EXPECT_NE(ReadFile(errors_).find("\nApp : ver 691\n"), std::string::npos) << ReadFile(errors_);
-    xtest::Tap(display_, XK_Escape);
-    ExpectExit(0, 20000, "on Esc");
+    PlayWithTheReportOnStandardError();
     EXPECT_EQ(ReadFile(folder_.Path() / "victim.txt"), "a person's own file");
     EXPECT_FALSE(std::filesystem::exists(folder_.Path() / "made.txt"));
     EXPECT_EQ(std::filesystem::read_symlink(report), named);
@@ -767,14 +773,7 @@ TEST_F(GameAsAPerson, TheReportIsNeverWrittenThroughALink) {
 // game says so with that reason, and plays on with its report on standard error.
 TEST_F(GameAsAPerson, AReportFileThatIsADeviceIsToldWithItsOwnReason) {
   std::filesystem::create_symlink("/dev/null", project_ / "Report_Game.txt");
-  Start({});
-  ASSERT_TRUE(WaitForWindow());
-  const std::string notice = "quillmoor-game: cannot write in the project folder " + project_.string() +
-                             ": not a regular file (Report_Game.txt cannot be made)";
-  EXPECT_NE(ReadFile(errors_).find(notice), std::string::npos) << ReadFile(errors_);
-  EXPECT_NE(ReadFile(errors_).find("\nApp : ver 691\n"), std::string::npos) << ReadFile(errors_);
-  xtest::Tap(display_, XK_Escape);
-  ExpectExit(0, 20000, "on Esc");
+  PlayWithTheReportOnStandardError();
 }
 
 // The window manager's close box ends the game as Esc does.
