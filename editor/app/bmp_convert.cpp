@@ -360,7 +360,7 @@ bool cBmpConvertDlg::ConvertFile(const cStr& output, const cStr& input) {
   }
   // Through a temporary file: an input overwritten in place survives a failed write.
   if (!WriteFileAtomic(output.c_str(), converted.data(), converted.size())) {
-    ErrorBoxOwnerf(m_hWnd, "%s のオープンに失敗！%s", output.c_str(), DiskFullNote());
+    ErrorBoxOwnerf(m_hWnd, "%s のオープンに失敗！%s", output.c_str(), SaveFailureNote());
     return false;
   }
   return true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "editor/app/frame_wnd.h"
@@ -237,7 +238,8 @@ void ShutDown(const sEditorParts& parts) {
   // the stage window's close closes them, keeping their places, without its question.
   if (lpCurStageEditWnd && lpCurStageEditWnd->m_hWnd) lpCurStageEditWnd->End();
   if (FrameWnd.m_hWnd && IsWindow(FrameWnd.m_hWnd)) DestroyWindow(FrameWnd.m_hWnd);
-  if (!SaveEditorState()) WriteReportErr("終了時の保存に失敗しました！");
+  std::string failed;
+  if (!SaveEditorState(&failed)) WriteReportErr("終了時の保存に失敗しました！%s", failed.c_str());
   EndStartedParts(parts);
 }
 

@@ -30,7 +30,7 @@ std::string FileNameOf(const char* path) {
 bool CheckedWrite(const char* what, const char* path, const std::function<bool()>& write) {
   if (!CheckPathLength(path)) return false;
   if (write()) return true;
-  ErrorBoxf("%s %s の保存に失敗しました！%s", what, path, DiskFullNote());
+  ErrorBoxf("%s %s の保存に失敗しました！%s", what, path, SaveFailureNote());
   return false;
 }
 
@@ -60,25 +60,26 @@ bool OverwriteStageFile(cStage& stage, const char* path) {
     // A backup already waiting under this name is older than the file (or belongs to a
     // stage of the same name elsewhere): the file's own copy takes its place.
     if (IsFile(backup) && !DeleteFileA(backup.c_str())) {
-      ErrorBoxf("バックアップファイル %s の削除に失敗しました！\nステージは保存されていません。", backup.c_str());
+      ErrorBoxf("バックアップファイル %s の削除に失敗しました！\nステージは保存されていません。%s", backup.c_str(),
+                SaveFailureNote());
       return false;
     }
     // A second name of the file costs nothing; a copy where the file system cannot link.
     if (!CreateHardLinkA(backup.c_str(), path, nullptr) && !CopyFileA(path, backup.c_str(), TRUE)) {
       ErrorBoxf("バックアップファイル %s の作成に失敗しました！\nステージは保存されていません。%s", backup.c_str(),
-                DiskFullNote());
+                SaveFailureNote());
       return false;
     }
     ownBackup = true;
   }
   const bool saved = stage.Save(path) != 0;
-  if (!saved) ErrorBoxf("ステージファイル %s の保存に失敗しました！%s", path, DiskFullNote());
+  if (!saved) ErrorBoxf("ステージファイル %s の保存に失敗しました！%s", path, SaveFailureNote());
   // The file is replaced whole or not at all, so a failed save left it as it was: nothing
   // is put back over it, and the backup made for this save goes as after a saved one. A
   // backup that was waiting for a damaged file stays until a whole file replaced it.
   const bool backupDone = saved || (ownBackup && IsFile(path));
   if (backupDone && exists && IsFile(backup) && !DeleteFileA(backup.c_str())) {
-    WriteReport("バックアップファイルの削除に失敗しました！ %s", backup.c_str());
+    WriteReport("バックアップファイルの削除に失敗しました！ %s%s", backup.c_str(), SaveFailureNote());
   }
   return saved;
 }
@@ -90,11 +91,15 @@ bool WriteStageFile(cStage& stage, const char* path) {
 void DisposeOldStageFile(const char* oldPath, int mode) {
   if (mode == 0) {
     const std::string target = std::string(g_strOldVerDir.c_str()) + FileNameOf(oldPath);
-    if (target.size() >= MAX_PATH || !MoveFileExA(oldPath, target.c_str(), MOVEFILE_COPY_ALLOWED)) {
-      WriteReport("旧バージョンのステージファイル %s を %s へ移動できませんでした！", oldPath, target.c_str());
+    const bool tooLong = target.size() >= MAX_PATH;
+    if (tooLong || !MoveFileExA(oldPath, target.c_str(), MOVEFILE_COPY_ALLOWED)) {
+      WriteReport("旧バージョンのステージファイル %s を %s へ移動できませんでした！%s", oldPath, target.c_str(),
+                  tooLong ? "" : SaveFailureNote());
     }
   } else if (mode == 2) {
-    if (!DeleteFileA(oldPath)) WriteReport("旧バージョンのステージファイル %s を削除できませんでした！", oldPath);
+    if (!DeleteFileA(oldPath)) {
+      WriteReport("旧バージョンのステージファイル %s を削除できませんでした！%s", oldPath, SaveFailureNote());
+    }
   }
 }
 

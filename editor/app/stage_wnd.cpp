@@ -259,9 +259,9 @@ LRESULT cStageEditWnd::MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
       EditConfig.m_WndPos[EDITWND_STAGE].Set(at.left, at.top, Unspanned(m_nCanvasW), Unspanned(m_nCanvasH));
       if (!g_PrjOption.Save(g_strPrjOptionFile.c_str())) {
         // Shown also when the report itself cannot be written (which may set its own error).
-        const char* full = DiskFullNote();
+        const char* note = SaveFailureNote();
         WriteReportEC("%s の書き込みに失敗しました！", g_strPrjOptionFile.c_str());
-        ErrorBoxf("%s の書き込みに失敗しました！%s", g_strPrjOptionFile.c_str(), full);
+        ErrorBoxf("%s の書き込みに失敗しました！%s", g_strPrjOptionFile.c_str(), note);
       }
       if (lpCurStageEditWnd == this) lpCurStageEditWnd = nullptr;
       return 1;
@@ -368,7 +368,7 @@ bool cStageEditWnd::RunOwnCommand(WORD id) {
       for (int kind = 0; kind < 3; ++kind) {
         PalettePlace(scope, kind).m_bShow = !PalettePlace(scope, kind).m_bShow;
       }
-      if (!EditConfig.Save(EDIT_CONFIG_PATH)) WriteReportEC("%s の書き込みに失敗しました", EDIT_CONFIG_PATH);
+      SaveEditConfig();
       UpdateToolWindowMenu();
       ShowLayerPalettes(g_StageEditor.m_nEditLayer);
       return true;
@@ -377,7 +377,7 @@ bool cStageEditWnd::RunOwnCommand(WORD id) {
       if (!StageOpen()) return true;
       cWndPos& group = EditConfig.m_WndPos[EDITWND_CHARA_GROUP];
       group.m_bShow = !group.m_bShow;
-      if (!EditConfig.Save(EDIT_CONFIG_PATH)) WriteReportEC("%s の書き込みに失敗しました", EDIT_CONFIG_PATH);
+      SaveEditConfig();
       UpdateToolWindowMenu();
       ShowLayerPalettes(g_StageEditor.m_nEditLayer);
       return true;

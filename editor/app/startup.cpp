@@ -194,16 +194,20 @@ bool LoadEditorProject() {
   if (!LoadProject()) {
     ErrorBox("プロジェクトのロードに失敗しました！フォルダやファイルの位置や名称が変更された可能性があります！");
     EditConfig.m_strStagePath.Set("");
-    EditConfig.Save(EDIT_CONFIG_PATH);
+    SaveEditConfig();
     return false;
   }
   OpenLastStage(EditConfig.m_strStagePath);
   return true;
 }
 
-bool SaveEditorState() {
+bool SaveEditorState(std::string* failed) {
   EditConfig.m_strStagePath = OpenStage().strPath;
-  const bool config = EditConfig.Save(EDIT_CONFIG_PATH) != 0;
-  const bool names = WriteGValInfoFile(g_GValInfo, g_strGValInfoFile.c_str()) != 0;
+  auto tell = [failed](bool saved, const char* path) {
+    if (!saved && failed) *failed += std::string("\n") + path + SaveFailureNote();
+    return saved;
+  };
+  const bool config = tell(EditConfig.Save(EDIT_CONFIG_PATH) != 0, EDIT_CONFIG_PATH);
+  const bool names = tell(WriteGValInfoFile(g_GValInfo, g_strGValInfoFile.c_str()) != 0, g_strGValInfoFile.c_str());
   return config && names;
 }

@@ -3,6 +3,8 @@
 // what a run leaves behind for the next one.
 #pragma once
 
+#include <string>
+
 #include "editor/services/editconfig.h"
 #include "editor/services/music_test.h"
 #include "platform/core/sync.h"
@@ -72,5 +74,6 @@ void TakeBarHeights(const cEditConfig& config);
 // general message, the configuration saved without a stage, and false.
 bool LoadEditorProject();
 // The open stage's path into the configuration, which is saved, and the common-variable
-// names saved; false when a file could not be written.
-bool SaveEditorState();
+// names saved; false when a file could not be written, and then *failed (when given)
+// holds a line for each such file: its name and the reason a person can act on.
+bool SaveEditorState(std::string* failed = nullptr);

@@ -400,7 +400,7 @@ bool cSystemSheet::Save() {
     if (page) page->Store();
   }
   if (g_SystemData.Save(g_strSystemFile.c_str())) return true;
-  ErrorBoxf("%s の書き込みに失敗しました！%s", g_strSystemFile.c_str(), DiskFullNote());
+  ErrorBoxf("%s の書き込みに失敗しました！%s", g_strSystemFile.c_str(), SaveFailureNote());
   return false;
 }
 

@@ -151,5 +151,5 @@ void cCharaGroupWnd::StorePlacement() {
   RECT r{};
   GetWindowRect(m_hWnd, &r);
   EditConfig.m_WndPos[EDITWND_CHARA_GROUP].Set(r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1);
-  if (!EditConfig.Save(EDIT_CONFIG_PATH)) WriteReportEC("%s の書き込みに失敗しました", EDIT_CONFIG_PATH);
+  SaveEditConfig();
 }

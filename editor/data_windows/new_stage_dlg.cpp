@@ -86,7 +86,7 @@ bool cNewStageDlg::MakeStage() {
   }
   editor.m_bOpen = 1;
   editor.m_strStagePath.Set("");
-  if (!EditConfig.Save(EDIT_CONFIG_PATH)) WriteReportEC("%s の書き込みに失敗しました", EDIT_CONFIG_PATH);
+  SaveEditConfig();
   CloseMessageWnd();
   return true;
 }

@@ -674,7 +674,7 @@ void cPaletteWnd::StorePlacement() {
   GetWindowRect(m_hWnd, &r);
   // The size is the picture's in the entries' own dots, as the window is made from it.
   EditConfig.m_WndPos[ConfigSlot()].Set(r.left, r.top, m_nDrawW / m_nDrawZoom, m_nDrawH / m_nDrawZoom);
-  if (!EditConfig.Save(EDIT_CONFIG_PATH)) WriteReportEC("%s の書き込みに失敗しました", EDIT_CONFIG_PATH);
+  SaveEditConfig();
 }
 
 // ---- commands ----

@@ -332,9 +332,9 @@ bool cPrjOptionSheet::Apply() {
   ++m_nWrites;
   if (m_Options.Save(m_lpFile)) return true;
   // Shown also when the report itself cannot be written (which may set its own error).
-  const char* full = DiskFullNote();
+  const char* note = SaveFailureNote();
   WriteReportEC("%s の書き込みに失敗しました！", m_lpFile);
-  ErrorBoxf("%s の書き込みに失敗しました！%s", m_lpFile, full);
+  ErrorBoxf("%s の書き込みに失敗しました！%s", m_lpFile, note);
   return false;
 }
 

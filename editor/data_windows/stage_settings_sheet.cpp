@@ -229,7 +229,7 @@ void cStageBasicPage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 bool cStageBasicPage::Apply() {
   Store();
   // The two directions are kept for the next time.
-  if (!EditConfig.Save(EDIT_CONFIG_PATH)) WriteReportEC("%s の書き込みに失敗しました", EDIT_CONFIG_PATH);
+  SaveEditConfig();
   const int32_t width = std::clamp(m_nNewWidth, kScreenW, kMaxCells);
   const int32_t height = std::clamp(m_nNewHeight, kScreenH, kMaxCells);
   m_nNewWidth = width;

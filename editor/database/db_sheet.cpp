@@ -64,7 +64,7 @@ bool cDbSheet::Save() {
   for (int file : failed) names.append("\n").append(GetDatabaseFilePath(file));
   const char* rest = failed.size() < DBFILE_COUNT ? "\nほかのファイルは書き込みました。" : "";
   ErrorBoxf("データベースの書き込みに失敗しました！\n書き込めなかったファイル：%s%s%s", names.c_str(), rest,
-            DiskFullNote());
+            SaveFailureNote());
   return false;
 }
 

@@ -17,8 +17,8 @@ int RenameVariable(int scope, int number, cDlg* page, cWndList* windows, cCtrl* 
   // Deliberately: a failed write is shown; the name stays, and the editor writes the
   // names again when it ends.
   if (writeNames && scope == 0 && !WriteGValInfoFile(g_GValInfo, g_strGValInfoFile.c_str())) {
-    ErrorBoxf("%s の書き込みに失敗しました！\n変数名の変更は、エディターの終了時にもう一度書き込まれます。",
-              g_strGValInfoFile.c_str());
+    ErrorBoxf("%s の書き込みに失敗しました！%s\n変数名の変更は、エディターの終了時にもう一度書き込まれます。",
+              g_strGValInfoFile.c_str(), SaveFailureNote());
   }
   return 1;
 }

@@ -4,9 +4,17 @@
 #include <cmath>
 
 #include "platform/ui/winuser.h"
+#include "runtime/base/helpers.h"
+#include "runtime/base/log.h"
 
 cEditConfig EditConfig;
 const char* const EDIT_CONFIG_PATH = "e_data\\EditConfig.dat";
+
+bool SaveEditConfig() {
+  if (EditConfig.Save(EDIT_CONFIG_PATH)) return true;
+  WriteReportEC("%s の書き込みに失敗しました%s", EDIT_CONFIG_PATH, SaveFailureNote());
+  return false;
+}
 
 const char* const StagePaletteSourceNames[5] = {"上記ステージのパレットをそのまま使用", "データなし",
                                                 "コモンパレットをコピー", "ステージパレットファイルからコピー", ""};

@@ -98,5 +98,9 @@ class cEditConfig : public cDataRecord {
 extern cEditConfig EditConfig;
 extern const char* const EDIT_CONFIG_PATH;  // "e_data\EditConfig.dat"
 
+// Saves EditConfig in EDIT_CONFIG_PATH as a window keeps its place; a failure is a report
+// line that names the file and the reason a person can act on. False when not saved.
+bool SaveEditConfig();
+
 // The texts of the new stage dialog's palette source choices, ended by an empty entry.
 extern const char* const StagePaletteSourceNames[5];

@@ -134,7 +134,7 @@ void cMapChipPaletteWnd::StorePlacement() {
   RECT r{};
   if (!GetWindowRect(m_hWnd, &r)) return;
   EditConfig.m_WndPos[EDITWND_MAP_CHIP].Set(r.left, r.top, m_nDrawW / m_nDrawZoom, m_nDrawH / m_nDrawZoom);
-  if (!EditConfig.Save(EDIT_CONFIG_PATH)) WriteReportEC("%s の書き込みに失敗しました", EDIT_CONFIG_PATH);
+  SaveEditConfig();
 }
 
 void cMapChipPaletteWnd::Redraw() {

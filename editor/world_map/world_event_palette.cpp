@@ -180,5 +180,5 @@ void cWorldEventPaletteWnd::StorePlacement() {
   if (!GetWindowRect(m_hWnd, &r)) return;
   EditConfig.m_WndPos[EDITWND_WORLD_EVENT].Set(r.left, r.top, m_rcClient.right - m_rcClient.left,
                                                m_rcClient.bottom - m_rcClient.top);
-  if (!EditConfig.Save(EDIT_CONFIG_PATH)) WriteReportEC("%s の書き込みに失敗しました", EDIT_CONFIG_PATH);
+  SaveEditConfig();
 }

@@ -313,9 +313,9 @@ bool cWorldMapWnd::Save() {
   if (!g_WorldMap.Save(WORLD_MAP_FILE)) {
     // Deliberately: a failed write is told and the map stays marked as changed, so that
     // the close that follows does not read the old file over the edits.
-    const char* full = DiskFullNote();
+    const char* note = SaveFailureNote();
     WriteReportEC("%s の書き込みに失敗しました！", WORLD_MAP_FILE);
-    ErrorBoxf("%s の書き込みに失敗しました！%s", WORLD_MAP_FILE, full);
+    ErrorBoxf("%s の書き込みに失敗しました！%s", WORLD_MAP_FILE, note);
     return false;
   }
   bWorldMapChanged = 0;
@@ -350,7 +350,7 @@ void cWorldMapWnd::StorePlacement() {
   RECT at{};
   if (!m_hWnd || !GetWindowRect(m_hWnd, &at)) return;
   EditConfig.m_WndPos[EDITWND_WORLD_MAP].Set(at.left, at.top, m_nViewW, m_nViewH);
-  if (!EditConfig.Save(EDIT_CONFIG_PATH)) WriteReportEC("%s の書き込みに失敗しました", EDIT_CONFIG_PATH);
+  SaveEditConfig();
 }
 
 // ---- messages ----

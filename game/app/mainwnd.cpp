@@ -7,6 +7,7 @@
 #include "platform/core/threads.h"
 #include "platform/core/time.h"
 #include "platform/ui/dialog.h"
+#include "runtime/base/helpers.h"
 #include "runtime/base/log.h"
 #include "runtime/base/mainwnd.h"
 #include "runtime/draw/ddinit.h"
@@ -107,7 +108,7 @@ void cMainWnd::OnClose(HWND hwnd) {
       m_WindowData.m_bZoomed = IsZoomed(hwnd) ? 1 : 0;
       // The game is closing: the window's place not kept is worth a report line only.
       if (m_szWindowDataFile && !m_WindowData.Save(m_szWindowDataFile))
-        WriteReport("%s could not be saved", m_szWindowDataFile);
+        WriteReport("%s could not be saved%s", m_szWindowDataFile, SaveFailureReason().c_str());
     }
   }
   if (thPause.m_hThread) {

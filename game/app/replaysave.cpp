@@ -70,8 +70,11 @@ int SaveReplayRequest(int previous) {
   cKeyLog& log = previous ? g_PrevKeyLog : g_KeyLog;
   cSaveData& start = previous ? g_PrevStartState : g_StartState;
   if (!WriteReplay(log, path, g_LoadedStage, g_PlayStage, start)) {
-    ErrorBoxf(g_SystemIni.bEnglish ? "Cannot save the replay file %s!" : "リプレイファイル %s が保存できません！",
-              path);
+    if (g_SystemIni.bEnglish) {
+      ErrorBoxf("Cannot save the replay file %s%s!", path, SaveFailureReason().c_str());
+    } else {
+      ErrorBoxf("リプレイファイル %s が保存できません！%s", path, SaveFailureNote());
+    }
     return 0;
   }
   return 1;

@@ -16,11 +16,11 @@
 #include "runtime/draw/ddsurface.h"
 
 void TellSaveFailure(const char* path, const char* what) {
-  const bool full = GetLastError() == ERROR_DISK_FULL;
-  WriteReport("%s could not be saved%s", path, full ? ": the disk is full" : "");
+  const char* note = SaveFailureNote();
+  WriteReport("%s could not be saved%s", path, SaveFailureReason().c_str());
   GameServices().PlaySound(3);
   cStr text;
-  text.Format("%sに失敗しました！%s", what, full ? "\nディスクの空き容量が足りません。" : "");
+  text.Format("%sに失敗しました！%s", what, note);
   GameServices().ReportError(text.c_str());
 }
 

@@ -42,9 +42,10 @@ bool LoadNextStage(cScenePlay& scene) {
 }
 
 void ReportSaveFailure(const char* what, const char* path) {
-  WriteReport("%s could not be saved: %s\n", what, path);
+  const char* note = SaveFailureNote();
+  WriteReport("%s could not be saved: %s%s\n", what, path, SaveFailureReason().c_str());
   cStr text;
-  text.Format("%s を保存できませんでした。", path);
+  text.Format("%s を保存できませんでした。%s", path, note);
   GameServices().ReportError(text.c_str());
 }
 }  // namespace

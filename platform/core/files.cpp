@@ -298,7 +298,97 @@ bool OpenFlags(const char* mode, int* flags) {
   return true;
 }
 
+// The real host path of the project folder; empty while none is set. Never destroyed: a
+// worker may still save while the program ends.
+struct sProjectFolder {
+  std::mutex mutex;
+  std::string path;
+};
+
+sProjectFolder& ProjectFolderState() {
+  static sProjectFolder* state = new sProjectFolder;
+  return *state;
+}
+
+// The last part of a host path.
+std::string NameOf(const std::string& hostPath) {
+  const size_t slash = hostPath.rfind('/');
+  return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
+}
+
+// The absolute form of a host path as written: "." and ".." folded, no link followed.
+std::string LexicalAbsolute(const std::string& hostPath) {
+  fs::path path(hostPath);
+  std::error_code ec;
+  if (path.is_relative()) path = fs::current_path(ec) / path;
+  std::string normal = path.lexically_normal().string();
+  if (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+  return normal;
+}
+
+// Where a name really is: the real path of its folder with the name, which itself is not
+// followed; empty when the folder cannot be resolved (it is missing).
+std::string RealPlace(const std::string& hostPath) {
+  char* folder = realpath(FolderOf(hostPath).c_str(), nullptr);
+  if (!folder) return {};
+  std::string place = (fs::path(folder) / NameOf(hostPath)).lexically_normal().string();
+  std::free(folder);
+  if (place.size() > 1 && place.back() == '/') place.pop_back();
+  return place;
+}
+
+bool Within(const std::string& path, const std::string& folder) {
+  if (folder == "/") return true;
+  return path.compare(0, folder.size(), folder) == 0 && (path.size() == folder.size() || path[folder.size()] == '/');
+}
+
+// Whether a write may reach `reached`, the place the name `named` leads to through its
+// symbolic links (the name itself where its last part is not followed). A name in the
+// project folder, as written or where its folder really is, must reach a place in it;
+// a name outside it (a place the person chose) goes where it leads. A name whose folder
+// is missing is left to the call, which fails with its own reason. False, with
+// ERROR_LINK_LEAVES_PROJECT, where a link would take the write out of the project.
+bool StaysInProject(const std::string& named, const std::string& reached) {
+  const std::string project = GetProjectFolder();
+  if (project.empty()) return true;
+  const std::string place = RealPlace(named);
+  if (!Within(LexicalAbsolute(named), project) && (place.empty() || !Within(place, project))) return true;
+  if (reached == named && place.empty()) return true;
+  const std::string target = reached == named ? place : RealPlace(reached);
+  if (!target.empty() && Within(target, project)) return true;
+  return Refuse(ERROR_LINK_LEAVES_PROJECT, EACCES);
+}
+
 }  // namespace
+
+bool SetProjectFolder(const char* windowsPath) {
+  std::string real;
+  int err = 0;
+  if (windowsPath && *windowsPath) {
+    char* resolved = realpath(HostPath(windowsPath).c_str(), nullptr);
+    struct stat st;
+    if (!resolved || stat(resolved, &st) != 0) {
+      err = errno;
+    } else if (!S_ISDIR(st.st_mode)) {
+      err = ENOTDIR;
+    } else {
+      real = resolved;
+    }
+    std::free(resolved);
+  }
+  {
+    sProjectFolder& state = ProjectFolderState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.path = real;
+  }
+  return err == 0 || Fail(err);
+}
+
+std::string GetProjectFolder() {
+  sProjectFolder& state = ProjectFolderState();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  return state.path;
+}
 
 std::vector<std::string> SplitWindowsPath(const char* path, bool* absolute) {
   std::vector<std::string> parts;
@@ -395,6 +485,16 @@ std::string FileErrorText(DWORD code) {
       return "not a regular file";
     case ERROR_FILE_TOO_LARGE:
       return std::strerror(EFBIG);
+    case ERROR_NOT_SAME_DEVICE:
+      return "on another file system";
+    case ERROR_CANT_RESOLVE_FILENAME:
+      return std::strerror(ELOOP);
+    case ERROR_LINK_LEAVES_PROJECT:
+      return "a symbolic link that leads out of the project folder";
+    case ERROR_NO_MORE_FILES:
+      return "no more files";
+    case ERROR_INVALID_HANDLE:
+      return std::strerror(EBADF);
     default:
       return "error " + std::to_string(code);
   }
@@ -409,14 +509,19 @@ FILE* OpenHostFile(const char* windowsPath, const char* mode) {
   const std::string host = HostPath(windowsPath);
   const bool writing = (flags & O_ACCMODE) != O_RDONLY;
   const bool existed = writing && Exists(host);
+  if (writing && !StaysInProject(host, host)) return nullptr;
   // Without waiting (a FIFO without a writer would never answer), and a plain file only:
   // a device or a pipe in a project file's place (an unpacked archive can hold them)
   // would be read without end or hang the caller. A file is cut to nothing only once it
-  // showed to be one that may be written.
-  const int fd = open(host.c_str(), (flags & ~O_TRUNC) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  // showed to be one that may be written; a write never goes through a link at the name.
+  const int noFollow = writing ? O_NOFOLLOW : 0;
+  const int fd = open(host.c_str(), (flags & ~O_TRUNC) | noFollow | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) {
-    // ENXIO: a FIFO without a reader or a socket, opened for writing.
-    RefuseOpen(errno);
+    // ENXIO: a FIFO without a reader or a socket, opened for writing; ELOOP: a link at
+    // the name, which is no plain file either (a loop of the folders' links says so).
+    const int err = errno;
+    struct stat st;
+    RefuseOpen(err == ELOOP && noFollow && lstat(host.c_str(), &st) == 0 && S_ISLNK(st.st_mode) ? ENXIO : err);
     return nullptr;
   }
   // Opening for writing may create the file.
@@ -508,29 +613,29 @@ namespace {
 std::atomic<int> g_nInjectedWriteError{0};
 std::atomic<int> g_nInjectedCommitError{0};
 
-// The process id in the name of a temporary file of an atomic write ("<name>.tmp<pid>_<n>");
-// 0 when the name is not one.
-int TempFileOwner(const char* name) {
-  const char* tmp = nullptr;
-  for (const char* p = std::strstr(name, ".tmp"); p; p = std::strstr(p + 1, ".tmp")) tmp = p;
-  if (!tmp || tmp == name) return 0;
-  const char* p = tmp + 4;
+// The process id in what follows a file's name in the name of a temporary file of its
+// atomic write ("<pid>_<n>" of "<name>.tmp<pid>_<n>"); 0 when it is not that.
+int TempFileOwner(const char* rest) {
+  const char* p = rest;
   long pid = 0;
-  const char* digits = p;
   while (*p >= '0' && *p <= '9' && pid < 100000000) pid = pid * 10 + (*p++ - '0');
-  if (p == digits || *p != '_' || pid <= 0) return 0;
+  if (p == rest || *p != '_' || pid <= 0) return 0;
   const char* number = ++p;
   while (*p >= '0' && *p <= '9') ++p;
   return p != number && *p == '\0' ? static_cast<int>(pid) : 0;
 }
 
-// Removes the temporary files of ended processes from the folder (a file of a process
-// that still runs may be one it is writing).
-void RemoveStaleTempFiles(const std::string& folder) {
-  DIR* d = opendir(folder.c_str());
+// Removes the temporary files that ended processes left of this very file beside it (a
+// process killed in the middle of its write); a file of a process that still runs may be
+// one it is writing. Any other name stays, however like a temporary file it looks: a
+// person's file, or another file's write in progress.
+void RemoveStaleTempFiles(const std::string& target) {
+  const std::string prefix = NameOf(target) + ".tmp";
+  DIR* d = opendir(FolderOf(target).c_str());
   if (!d) return;
   while (dirent* e = readdir(d)) {
-    const int pid = TempFileOwner(e->d_name);
+    if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) != 0) continue;
+    const int pid = TempFileOwner(e->d_name + prefix.size());
     if (pid > 0 && !IsProcessAlive(pid)) unlinkat(dirfd(d), e->d_name, 0);
   }
   closedir(d);
@@ -539,17 +644,43 @@ void RemoveStaleTempFiles(const std::string& folder) {
 // Whether the file in a host path's place may be replaced: not when its own permissions
 // forbid writing it, as the read-only attribute does on Windows (the owner's write
 // permission is off, which binds root too, or the caller may not write it). A missing
-// file or a folder is left to the call itself. False with ERROR_ACCESS_DENIED; *mode, when
-// asked, gets the permissions of a file that is there (0 when there is none).
-bool MayReplace(const std::string& hostPath, mode_t* mode = nullptr) {
+// file or a folder is left to the call itself. False with ERROR_ACCESS_DENIED; *existing,
+// when asked, gets what stat says of a file that is there (all 0 when there is none).
+bool MayReplace(const std::string& hostPath, struct stat* existing = nullptr) {
   struct stat st;
-  if (mode) *mode = 0;
+  if (existing) *existing = {};
   if (stat(hostPath.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return true;
-  if (mode) *mode = st.st_mode & 0777;
+  if (existing) *existing = st;
   const bool forbidden =
       !(st.st_mode & S_IWUSR) || (faccessat(AT_FDCWD, hostPath.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES);
   if (forbidden) Fail(EACCES);
   return !forbidden;
+}
+
+// Whether this process may follow the link at a host path (st: the link's own): not one
+// that another user made in a folder that anyone may write and only owners delete from (a
+// sticky /tmp), unless the folder is that user's too. The system opens nothing through
+// such a link, so that nobody can turn a person's write there onto a file of theirs.
+bool MayFollow(const std::string& link, const struct stat& st) {
+  struct stat folder;
+  if (stat(FolderOf(link).c_str(), &folder) != 0) return true;
+  const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+  return !shared || st.st_uid == geteuid() || st.st_uid == folder.st_uid;
+}
+
+// The new file of a save takes the owner and group of the file it replaces where the
+// system lets this process give them (root gives both, a member of the file's group that
+// group): a file of another user that this user may replace (shared through its group,
+// or any for root) stays that user's. Where it may not, the file is the writer's, and the
+// save goes on. True when both are the replaced file's.
+bool KeepOwner(int fd, const struct stat& existing) {
+  struct stat made;
+  if (fstat(fd, &made) != 0) return false;
+  if (made.st_uid == existing.st_uid && made.st_gid == existing.st_gid) return true;
+  if (fchown(fd, existing.st_uid, existing.st_gid) == 0) return true;
+  // Not allowed to give the file away (EPERM): its group at least.
+  if (made.st_gid != existing.st_gid && fchown(fd, static_cast<uid_t>(-1), existing.st_gid) != 0) return false;
+  return made.st_uid == existing.st_uid;
 }
 
 // The file a symbolic link in a host path's place names, through every link in a row
@@ -566,6 +697,7 @@ bool FollowLinks(std::string& hostPath) {
       if (hops == 0 || S_ISREG(st.st_mode)) return true;
       return RefuseOpen(S_ISDIR(st.st_mode) ? EISDIR : ENXIO);
     }
+    if (!MayFollow(hostPath, st)) return Fail(EACCES);
     std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1, '\0');
     const ssize_t n = readlink(hostPath.c_str(), target.data(), target.size());
     if (n <= 0) return Fail(n < 0 ? errno : ENOENT);
@@ -600,17 +732,19 @@ bool WriteFileAtomic(const char* windowsPath, const void* data, size_t size) {
 bool cAtomicFile::Open(const char* windowsPath, int mode) {
   Abandon();
   if (!windowsPath || !*windowsPath) return Refuse(ERROR_PATH_NOT_FOUND, ENOENT);
-  m_target = HostPath(windowsPath);
-  if (!FollowLinks(m_target)) return false;
+  const std::string named = HostPath(windowsPath);
+  m_target = named;
+  if (!FollowLinks(m_target) || !StaysInProject(named, m_target)) return false;
   m_mode = mode;
   // Refused before anything is written; Commit asks again, as the file may change meanwhile.
-  mode_t current = 0;
-  if (!MayReplace(m_target, &current)) return false;
-  RemoveStaleTempFiles(FolderOf(m_target));
+  struct stat existing;
+  if (!MayReplace(m_target, &existing)) return false;
+  RemoveStaleTempFiles(m_target);
   m_temp = m_target + ".tmp" + std::to_string(getpid()) + "_" + std::to_string(std::random_device{}() & 0xFFFFFF);
   // Made with the permissions the file will have (less the umask), so that a private
   // file's new bytes are never readable by others, not even while they are written or
   // when the process is killed before its Commit.
+  const mode_t current = existing.st_mode & 0777;
   const mode_t made = mode >= 0 ? static_cast<mode_t>(mode) : current != 0 ? current : 0644;
   m_fd = open(m_temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, made);
   m_failed = m_fd < 0;
@@ -645,12 +779,15 @@ bool cAtomicFile::Write(const void* data, size_t size) {
 bool cAtomicFile::Commit() {
   if (m_fd < 0) return false;
   // A file there now that may not be replaced stays; one that is replaced keeps its
-  // permissions (unless Open was given others). err: the first failure's reason, which
-  // the calls after it (close, unlink) must not change.
-  mode_t current = 0;
+  // permissions (unless Open was given others), and its owner and group where the system
+  // lets them be given (the mode set after them, as a change of owner may clear bits).
+  // err: the first failure's reason, which the calls after it (close, unlink) must not
+  // change.
+  struct stat existing;
   int err = m_failed ? m_error : 0;
-  if (err == 0 && !MayReplace(m_target, &current)) err = EACCES;
-  const mode_t mode = m_mode >= 0 ? static_cast<mode_t>(m_mode) : current;
+  if (err == 0 && !MayReplace(m_target, &existing)) err = EACCES;
+  if (err == 0 && existing.st_mode != 0) KeepOwner(m_fd, existing);
+  const mode_t mode = m_mode >= 0 ? static_cast<mode_t>(m_mode) : existing.st_mode & 0777;
   if (err == 0 && mode != 0 && fchmod(m_fd, mode) != 0) err = errno;
   if (err == 0 && fsync(m_fd) != 0) err = errno;
   if (close(m_fd) != 0 && err == 0) err = errno;
@@ -681,12 +818,12 @@ void cAtomicFile::Abandon() {
 
 DWORD GetFileAttributesA(LPCSTR path) {
   if (!path || !*path) {
-    SetLastError(ERROR_FILE_NOT_FOUND);
+    Fail(ENOENT);
     return INVALID_FILE_ATTRIBUTES;
   }
   struct stat st;
   if (stat(HostPath(path).c_str(), &st) != 0) {
-    SetLastError(ErrnoToWinError(errno));
+    Fail(errno);
     return INVALID_FILE_ATTRIBUTES;
   }
   DWORD attr = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
@@ -697,6 +834,7 @@ DWORD GetFileAttributesA(LPCSTR path) {
 BOOL CreateDirectoryA(LPCSTR path, void*) {
   if (!path || !*path) return Fail(ENOENT);
   const std::string host = HostPath(path);
+  if (!StaysInProject(host, host)) return FALSE;
   if (mkdir(host.c_str(), 0755) != 0) return Fail(errno);
   FolderListings().ForgetFolderOf(host);
   return TRUE;
@@ -705,6 +843,7 @@ BOOL CreateDirectoryA(LPCSTR path, void*) {
 BOOL RemoveDirectoryA(LPCSTR path) {
   if (!path || !*path) return Fail(ENOENT);
   const std::string host = HostPath(path);
+  if (!StaysInProject(host, host)) return FALSE;
   if (rmdir(host.c_str()) != 0) return Fail(errno);
   FolderListings().ForgetAll();  // the folder's own listing and its parent's
   return TRUE;
@@ -713,6 +852,7 @@ BOOL RemoveDirectoryA(LPCSTR path) {
 BOOL DeleteFileA(LPCSTR path) {
   if (!path || !*path) return Fail(ENOENT);
   std::string host = HostPath(path);
+  if (!StaysInProject(host, host)) return FALSE;
   struct stat st;
   if (stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return Fail(EACCES);
   if (unlink(host.c_str()) != 0) return Fail(errno);
@@ -753,16 +893,20 @@ BOOL CopyIntoPlace(LPCSTR from, LPCSTR to, bool keepMode) {
 
 BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
   if (!from || !*from || !to || !*to) return Fail(ENOENT);
-  std::string src = HostPath(from);
-  std::string dst = HostPath(to);
+  const std::string src = HostPath(from);
+  const std::string named = HostPath(to);
+  std::string dst = named;
   if (!Exists(src)) return Fail(ENOENT);
   if (!(flags & MOVEFILE_REPLACE_EXISTING) && Exists(dst)) return Fail(EEXIST);
   // A symbolic link in the target's place stays; the file it names is replaced, as a save
-  // over it replaces it.
-  if (!FollowLinks(dst) || !MayReplace(dst)) return FALSE;
+  // over it replaces it (inside the project only).
+  if (!StaysInProject(src, src) || !FollowLinks(dst) || !StaysInProject(named, dst) || !MayReplace(dst)) return FALSE;
   FolderListings().ForgetAll();  // both folders, and the moved folder's own listings
   if (rename(src.c_str(), dst.c_str()) == 0) return TRUE;
-  if (errno != EXDEV || !(flags & MOVEFILE_COPY_ALLOWED)) return Fail(errno);
+  // A link's file on another file system stays where the link says: it is replaced by a
+  // copy, as a move that may copy does.
+  const bool linked = dst != named;
+  if (errno != EXDEV || !(linked || (flags & MOVEFILE_COPY_ALLOWED))) return Fail(errno);
   // Across file systems a copy beside the target takes its place only when whole: a copy
   // that fails (a full disk) leaves the target as it was, never cut or removed.
   if (!CopyIntoPlace(from, to, true)) return FALSE;
@@ -775,9 +919,12 @@ BOOL MoveFileA(LPCSTR from, LPCSTR to) { return MoveFileExA(from, to, 0); }
 BOOL CreateHardLinkA(LPCSTR newName, LPCSTR existing, void*) {
   if (!newName || !*newName || !existing || !*existing) return Fail(ENOENT);
   const std::string dst = HostPath(newName);
-  // A second name of the file a symbolic link names, not of the link: a backup made so
-  // holds the file's bytes.
-  if (linkat(AT_FDCWD, HostPath(existing).c_str(), AT_FDCWD, dst.c_str(), AT_SYMLINK_FOLLOW) != 0) return Fail(errno);
+  const std::string named = HostPath(existing);
+  std::string file = named;
+  // A second name of the file a symbolic link names, not of the link (inside the project
+  // only): a backup made so holds the file's bytes.
+  if (!StaysInProject(dst, dst) || !FollowLinks(file) || !StaysInProject(named, file)) return FALSE;
+  if (linkat(AT_FDCWD, file.c_str(), AT_FDCWD, dst.c_str(), 0) != 0) return Fail(errno);
   FolderListings().ForgetFolderOf(dst);
   return TRUE;
 }
@@ -812,7 +959,7 @@ HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* data) {
   bool absolute = false;
   std::vector<std::string> parts = SplitWindowsPath(pattern, &absolute);
   if (parts.empty() || !data) {
-    SetLastError(ERROR_FILE_NOT_FOUND);
+    Refuse(ERROR_FILE_NOT_FOUND, ENOENT);
     return INVALID_HANDLE_VALUE;
   }
   std::string last = parts.back();
@@ -827,7 +974,13 @@ HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* data) {
   state->pattern = Cp932ToUtf8(last);
   DIR* d = opendir(state->dir.c_str());
   if (!d) {
-    SetLastError(ERROR_PATH_NOT_FOUND);
+    // A folder that is not there (or no folder) is the path's; any other reason its own.
+    const int err = errno;
+    if (err == ENOENT || err == ENOTDIR) {
+      Refuse(ERROR_PATH_NOT_FOUND, err);
+    } else {
+      Fail(err);
+    }
     return INVALID_HANDLE_VALUE;
   }
   while (dirent* e = readdir(d)) {
@@ -836,7 +989,7 @@ HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* data) {
   }
   closedir(d);
   if (state->names.empty()) {
-    SetLastError(ERROR_FILE_NOT_FOUND);
+    Refuse(ERROR_FILE_NOT_FOUND, ENOENT);
     return INVALID_HANDLE_VALUE;
   }
   FindState* raw = state.release();
@@ -848,10 +1001,7 @@ HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* data) {
 BOOL FindNextFileA(HANDLE find, WIN32_FIND_DATAA* data) {
   if (!find || find == INVALID_HANDLE_VALUE || !data) return Fail(EBADF);
   auto* state = static_cast<FindState*>(find);
-  if (state->next >= state->names.size()) {
-    SetLastError(ERROR_NO_MORE_FILES);
-    return FALSE;
-  }
+  if (state->next >= state->names.size()) return Refuse(ERROR_NO_MORE_FILES, ENOENT);
   const std::string& name = state->names[state->next++];
   FillFindData(JoinHost(state->dir, name), name, data);
   return TRUE;
@@ -865,7 +1015,7 @@ BOOL FindClose(HANDLE find) {
 
 DWORD GetFullPathNameA(LPCSTR path, DWORD bufferLength, LPSTR buffer, LPSTR* filePart) {
   if (!path || !*path) {
-    SetLastError(ERROR_INVALID_PARAMETER);
+    Refuse(ERROR_INVALID_PARAMETER, EINVAL);
     return 0;
   }
   std::string full;
@@ -874,6 +1024,7 @@ DWORD GetFullPathNameA(LPCSTR path, DWORD bufferLength, LPSTR buffer, LPSTR* fil
   } else {
     char cwd[4096];
     DWORD n = GetCurrentDirectoryA(sizeof(cwd), cwd);
+    if (n >= sizeof(cwd)) Fail(ENAMETOOLONG);
     if (n == 0 || n >= sizeof(cwd)) return 0;
     full = std::string(cwd) + "\\" + path;
   }
@@ -899,7 +1050,7 @@ DWORD GetFullPathNameA(LPCSTR path, DWORD bufferLength, LPSTR buffer, LPSTR* fil
 
 DWORD SearchPathA(LPCSTR path, LPCSTR name, LPCSTR extension, DWORD bufferLength, LPSTR buffer, LPSTR* filePart) {
   if (!name || !*name) {
-    SetLastError(ERROR_INVALID_PARAMETER);
+    Refuse(ERROR_INVALID_PARAMETER, EINVAL);
     return 0;
   }
   std::string file = name;
@@ -907,13 +1058,13 @@ DWORD SearchPathA(LPCSTR path, LPCSTR name, LPCSTR extension, DWORD bufferLength
   if (extension && !parts.empty() && parts.back().find('.') == std::string::npos) file += extension;
   const bool inFolder = path && *path && !IsAbsoluteWindowsPath(name);
   if ((inFolder ? std::strlen(path) + 1 : 0) + file.size() >= MAX_PATH) {
-    SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    Fail(ENAMETOOLONG);
     return 0;
   }
   if (inFolder) file = std::string(path) + "\\" + file;
   const DWORD attributes = GetFileAttributesA(file.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-    SetLastError(ERROR_FILE_NOT_FOUND);
+    Refuse(ERROR_FILE_NOT_FOUND, ENOENT);
     return 0;
   }
   return GetFullPathNameA(file.c_str(), bufferLength, buffer, filePart);
@@ -958,6 +1109,7 @@ bool CopyFolderTree(const char* from, const char* to) {
   std::error_code ec;
   fs::path src = HostPath(from);
   fs::path dst = HostPath(to);
+  if (!StaysInProject(dst.string(), dst.string())) return false;
   const fs::file_status source = fs::status(src, ec);
   if (!fs::is_directory(source)) return Fail(ec ? ec.value() : fs::exists(source) ? ENOTDIR : ENOENT);
   // Whatever stands at the target (a symbolic link that names nothing too) is not this call's.
@@ -975,8 +1127,10 @@ bool CopyFolderTree(const char* from, const char* to) {
 
 bool DeleteFolderTree(const char* path) {
   if (!path || !*path) return Fail(ENOENT);
+  const std::string host = HostPath(path);
+  if (!StaysInProject(host, host)) return false;
   std::error_code ec;
-  fs::remove_all(HostPath(path), ec);
+  fs::remove_all(host, ec);
   FolderListings().ForgetAll();
   return ec ? Fail(ec.value()) : true;
 }

@@ -30,6 +30,20 @@ std::string WindowsPathFromHost(const std::string& hostPath);
 constexpr DWORD ERROR_BAD_FILE_TYPE = 222;
 // What a whole-file read of a file larger than its kind can be gives as the last error.
 constexpr DWORD ERROR_FILE_TOO_LARGE = 223;
+// What a write refused at a symbolic link that leads out of the project folder gives as
+// the last error (errno EACCES).
+constexpr DWORD ERROR_LINK_LEAVES_PROJECT = 224;
+
+// The project folder the program works on (a Windows path, "." for the current folder): a
+// write into it follows a symbolic link only to a place inside it, compared by real
+// paths, so that a link in a project handed on (an unpacked archive keeps its links)
+// never makes a save create, replace or remove a file elsewhere. Each program sets it at
+// its start, once the current folder is the project's; while none is set (the tools)
+// links are followed wherever they lead. False, with the reason, when the folder cannot
+// be resolved (then none is set); null or "" sets none.
+bool SetProjectFolder(const char* windowsPath);
+// The real host path of the project folder set; empty when none is.
+std::string GetProjectFolder();
 
 // A person's words for the last error of a failed file call ("Permission denied", "not a
 // regular file"), as the programs say why a file of theirs cannot be written.
@@ -38,7 +52,9 @@ std::string FileErrorText(DWORD code);
 // fopen of a Windows path, for plain files only: it never waits (a FIFO), and a device, a
 // pipe or a socket is refused (ERROR_BAD_FILE_TYPE), a folder too (ERROR_ACCESS_DENIED),
 // and so is writing into a file whose owner may not write it (ERROR_ACCESS_DENIED, left
-// as it was). The reason of a failure is in the last error and in errno alike.
+// as it was). A write is never made through a symbolic link at the name: the link is no
+// plain file (ERROR_BAD_FILE_TYPE) and stays, and what it names is neither created, cut
+// nor written. The reason of a failure is in the last error and in errno alike.
 FILE* OpenHostFile(const char* windowsPath, const char* mode);
 // The most a whole-file read takes in, by the kind of file.
 constexpr size_t MAX_BITMAP_FILE_BYTES = size_t{512} << 20;  // as the DIB reader's own files
@@ -62,16 +78,22 @@ bool ReadToEnd(FILE* f, std::vector<unsigned char>& out, size_t maxBytes);
 void IgnoreFileSizeLimitSignal();
 // Writes a file so that it is replaced whole or not at all: the data goes to a temporary
 // file beside the target, which is renamed over it only when every write succeeded. A
-// symbolic link at the path stays: the file it names is replaced, in its own folder. Every
-// failure of the file calls here leaves its reason in the last error and in errno alike.
+// symbolic link at the path stays: the file it names is replaced, in its own folder, when
+// that file lies inside the project folder (see SetProjectFolder); a link that leads out
+// of it is refused (ERROR_LINK_LEAVES_PROJECT), and so is one that another user made in a
+// folder that anyone may write and only owners delete from (a sticky /tmp), as the system
+// refuses to open through it. A replaced file keeps its permissions, and its owner and
+// group where the system lets the writer give them. Every failure of the file calls here
+// leaves its reason in the last error and in errno alike.
 bool WriteFileAtomic(const char* windowsPath, const void* data, size_t size);
 
 // The same in steps, for data written a part at a time: Open makes the temporary file,
 // Commit puts it in place of the target and syncs the folder, so that the new file stays
 // after a power loss once Commit said so; a file not committed (a failed write or commit,
 // an Abandon, the destructor) leaves the target as it was and no temporary file behind.
-// Open also removes the temporary files that ended processes left in the folder (a
-// process killed in the middle of a write).
+// Open also removes the temporary files of this same file that ended processes left
+// beside it (a process killed in the middle of its write): "<name>.tmp<pid>_<n>", never
+// another file's.
 class cAtomicFile {
  public:
   cAtomicFile() = default;
@@ -138,14 +160,17 @@ BOOL CreateDirectoryA(LPCSTR path, void* securityAttributes);
 BOOL RemoveDirectoryA(LPCSTR path);
 BOOL DeleteFileA(LPCSTR path);
 // Moves a file; with MOVEFILE_COPY_ALLOWED a move across file systems copies and deletes,
-// the copy replacing the target whole or not at all. Without MOVEFILE_REPLACE_EXISTING an
-// existing target makes it fail; a target whose own permissions forbid writing it is
-// never replaced (ERROR_ACCESS_DENIED). A symbolic link at the target stays: the file it
-// names is replaced.
+// the copy replacing the target whole or not at all (without it such a move fails with
+// ERROR_NOT_SAME_DEVICE). Without MOVEFILE_REPLACE_EXISTING an existing target makes it
+// fail; a target whose own permissions forbid writing it is never replaced
+// (ERROR_ACCESS_DENIED). A symbolic link at the target stays: the file it names is
+// replaced, as a save replaces it (inside the project folder only), by a copy when that
+// file is on another file system.
 BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags);
 BOOL MoveFileA(LPCSTR from, LPCSTR to);
 // A second name for an existing file (a hard link; of the file a symbolic link names, not
-// of the link); FALSE when the name exists or the file system cannot link across.
+// of the link, inside the project folder only); FALSE when the name exists or the file
+// system cannot link across.
 BOOL CreateHardLinkA(LPCSTR newName, LPCSTR existing, void* securityAttributes);
 BOOL CopyFileA(LPCSTR from, LPCSTR to, BOOL failIfExists);
 DWORD GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer);

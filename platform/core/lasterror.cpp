@@ -33,6 +33,12 @@ DWORD ErrnoToWinError(int err) {
     case EDQUOT:
     case EFBIG:  // past the file-size limit: no room for this file
       return ERROR_DISK_FULL;
+    case ENAMETOOLONG:
+      return ERROR_FILENAME_EXCED_RANGE;
+    case EXDEV:
+      return ERROR_NOT_SAME_DEVICE;
+    case ELOOP:
+      return ERROR_CANT_RESOLVE_FILENAME;
     default:
       return ERROR_INVALID_PARAMETER;
   }

@@ -91,7 +91,22 @@ void OutOfMemory() {
   PostCloseTo(GetMainWindow());
 }
 
-const char* DiskFullNote() { return GetLastError() == ERROR_DISK_FULL ? "\nディスクの空き容量が足りません。" : ""; }
+const char* SaveFailureNote() {
+  switch (GetLastError()) {
+    case ERROR_DISK_FULL:
+      return "\nディスクの空き容量が足りません。";
+    case ERROR_LINK_LEAVES_PROJECT:
+      return "\nファイル名がプロジェクトのフォルダの外を指すシンボリックリンクのため、書き込みませんでした。";
+    default:
+      return "";
+  }
+}
+
+std::string SaveFailureReason() {
+  const DWORD code = GetLastError();
+  if (code == ERROR_SUCCESS) return "";
+  return ": " + (code == ERROR_DISK_FULL ? std::string("the disk is full") : FileErrorText(code));
+}
 
 bool IsDBCSChar(const char* text) {
   return text && IsDBCSLeadByte(static_cast<BYTE>(text[0])) && text[1] && IsDBCSTrailByte(static_cast<BYTE>(text[1]));

@@ -1,6 +1,8 @@
 // Message boxes, code page 932 text helpers and path helpers on 260-byte buffers.
 #pragma once
 
+#include <string>
+
 #include "platform/core/wintypes.h"
 #include "runtime/base/cstr.h"
 #include "runtime/base/log.h"
@@ -22,9 +24,14 @@ int ErrorBoxOwnerf(HWND owner, const char* format, ...) QM_PRINTF(2, 3);
 int ECErrorBoxf(const char* format, ...) QM_PRINTF(1, 2);
 // The common reaction to a failed allocation: a box, then the main window is asked to close.
 void OutOfMemory();
-// What a failed save adds to its message: "\nディスクの空き容量が足りません。" when the
-// thread's last error says the disk is full, else "".
-const char* DiskFullNote();
+// What a failed save adds to its message, from the reason the thread's last error gives:
+// a line for a reason the person can act on, else "". The disk is full
+// ("\nディスクの空き容量が足りません。"), or the file's name is a symbolic link that leads out
+// of the project folder, which no save writes through.
+const char* SaveFailureNote();
+// Why a save failed, for the game's report lines: ": the disk is full", or ": " and the
+// last error's words; "" when there is no last error.
+std::string SaveFailureReason();
 
 // True when the byte at text is a lead byte followed by a trail byte.
 bool IsDBCSChar(const char* text);

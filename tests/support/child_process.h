@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -39,6 +40,15 @@ class ChildProcess {
  private:
   pid_t m_pid;
 };
+
+// The id of a process that ended and was collected: no running process has it (until the
+// system gives it out again, after a whole turn of the ids); 0 when none could be made.
+inline pid_t EndedProcessId() {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(0);
+  if (pid < 0 || waitpid(pid, nullptr, 0) != pid) return 0;
+  return pid;
+}
 
 // A process's state letter as /proc shows it ('Z': it ended and waits to be collected by
 // its parent), and its parent's id; false when there is no such process (never was, or

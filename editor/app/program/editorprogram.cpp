@@ -6,6 +6,7 @@
 #include "editor/app/startup.h"
 #include "platform/core/ending.h"
 #include "platform/core/files.h"
+#include "platform/core/lasterror.h"
 #include "platform/core/msgbox.h"
 #include "platform/core/threads.h"
 #include "platform/host/host_sdl.h"
@@ -118,6 +119,13 @@ int RunEditorProgram(int argc, const char* const* argv) {
   if (!args.strProject.empty() && !SetCurrentDirectoryA(WindowsPathFromHost(args.strProject).c_str())) {
     std::fprintf(stderr, "quillmoor-editor: %s: no such project folder\n", args.strProject.c_str());
     return kBadCommandLine;
+  }
+  // The current folder is the project's from here on: a save follows a symbolic link only
+  // to a file inside it.
+  if (!SetProjectFolder(".")) {
+    std::fprintf(stderr, "quillmoor-editor: the project folder cannot be found: %s\n",
+                 FileErrorText(GetLastError()).c_str());
+    return EDITOR_START_FAILED;
   }
   cEditorProgram program;
   program.Wire();

@@ -10,6 +10,7 @@
 #include "game/app/winmain.h"
 #include "platform/core/ending.h"
 #include "platform/core/files.h"
+#include "platform/core/lasterror.h"
 #include "platform/core/msgbox.h"
 #include "platform/core/text.h"
 #include "platform/core/threads.h"
@@ -130,6 +131,14 @@ int RunGameProgram(int argc, const char* const* argv) {
     std::fprintf(stderr, "quillmoor-game: %s: no such project folder\n", args.strProject.c_str());
     program.Unwire();
     return kBadCommandLine;
+  }
+  // The current folder is the project's from here on: a save follows a symbolic link only
+  // to a file inside it.
+  if (!SetProjectFolder(".")) {
+    std::fprintf(stderr, "quillmoor-game: the project folder cannot be found: %s\n",
+                 FileErrorText(GetLastError()).c_str());
+    program.Unwire();
+    return GAME_START_FAILED;
   }
   RegisterGameIcon();
   const int code = GameWinMain(stage.c_str(), args.nShow, program.Parts());

@@ -9,7 +9,9 @@
 #include "platform/core/msgbox.h"
 #include "platform/core/threads.h"
 #include "stage_fixture.h"
+#include "support/project_folder.h"
 #include "support/scoped_echo.h"
+#include "support/small_file_system.h"
 
 namespace {
 
@@ -142,6 +144,34 @@ TEST_F(StageRecovery, BrokenFileIsRestoredFromTheWorkFolder) {
   RepairStageFile("data\\stg4\\b.stg4_691");
   ASSERT_EQ(r.Load("data\\stg4\\b.stg4_691"), 1);
   EXPECT_EQ(r.m_strName, cStr("前回"));
+}
+
+// A broken stage whose name is a link in the project to its file on another file system
+// (a disk mounted in the project): the repair replaces that file by the work folder's
+// copy, as a move across file systems copies, and the link stays.
+TEST_F(StageRecovery, ABrokenFileBehindALinkToAnotherFileSystemIsRestored) {
+  SmallFileSystem disk(m_Dir.Dir() / "disk", 1024 * 1024);
+  if (!disk.Mounted()) GTEST_SKIP() << "no small file system can be mounted here (needs root)";
+  const ScopedProjectFolder project(".");
+  cStage before;
+  before.m_strName = "前回";
+  WriteStage(before, "data\\work\\a.stg4_691");
+  cStage after;
+  after.m_strName = "途中";
+  WriteStage(after, "disk\\a.stg4_691");
+  const std::string broken = m_Dir.Host("disk/a.stg4_691");
+  cFixtureBytes::WriteFile(broken, WithoutEndMark(cFixtureBytes::ReadFile(broken)));
+  std::filesystem::create_symlink("../../disk/a.stg4_691", m_Dir.Host("data/stg4/a.stg4_691"));
+
+  EXPECT_EQ(RepairStageFile("data\\stg4\\a.stg4_691"), 1);
+  const auto boxes = GetRecordedMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text.rfind("破損ファイル data\\stg4\\a.stg4_691 を復旧しました！", 0), 0u) << boxes[0].text;
+  cStage r;
+  ASSERT_EQ(r.Load("disk\\a.stg4_691"), 1);
+  EXPECT_EQ(r.m_strName, cStr("前回"));
+  EXPECT_EQ(std::filesystem::read_symlink(m_Dir.Host("data/stg4/a.stg4_691")), "../../disk/a.stg4_691");
+  EXPECT_FALSE(std::filesystem::exists(m_Dir.Host(WorkCopy("a"))));
 }
 
 TEST_F(StageRecovery, BrokenFileWithoutACopyIsReportedAndKept) {

@@ -8,7 +8,9 @@
 
 #include "game/app/gamefonts.h"
 #include "game/app/gameicon.h"
+#include "game/app/mainwnd.h"
 #include "game/app/palette8.h"
+#include "game/app/programservices.h"
 #include "game/app/rankdraw.h"
 #include "game/app/restore.h"
 #include "game/app/startup.h"
@@ -16,6 +18,7 @@
 #include "game/state/globals.h"
 #include "platform/gfx/gfxcontrol.h"
 #include "platform/host/host.h"
+#include "platform/ui/winuser.h"
 #include "runtime/draw/ddblt.h"
 #include "runtime/draw/ddinit.h"
 #include "runtime/draw/ddsurface.h"

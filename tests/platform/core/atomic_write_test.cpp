@@ -40,6 +40,9 @@ TEST(LastError, HostErrorsMapToTheirWindowsCodes) {
       {ENOSPC, ERROR_DISK_FULL},
       {EDQUOT, ERROR_DISK_FULL},  // over the user's quota: full for this user
       {EFBIG, ERROR_DISK_FULL},   // past the process's file-size limit
+      {ENAMETOOLONG, ERROR_FILENAME_EXCED_RANGE},
+      {EXDEV, ERROR_NOT_SAME_DEVICE},
+      {ELOOP, ERROR_CANT_RESOLVE_FILENAME},
       {EIO, ERROR_INVALID_PARAMETER},
   };
   for (const auto& c : cases) EXPECT_EQ(ErrnoToWinError(c.err), c.code) << c.err;
@@ -128,27 +131,32 @@ TEST(UserSettings, TheFolderFollowsTheConfigVariableThenHome) {
   EXPECT_FALSE(GetUserSettingsFolder("quillmoor", found));
 }
 
-// A process killed in the middle of a write leaves its temporary file; the next write
-// into that folder removes it, but never one of a process that still runs.
+// A process killed in the middle of a save leaves its temporary file; the next save of
+// that same file removes it, but never one of a process that still runs, nor any other
+// name of the folder however like a temporary file it looks: another file's save (one in
+// progress on a machine that shares the folder), a person's file.
 TEST(AtomicWrite, TemporaryFilesOfEndedProcessesAreRemovedOnTheNextWrite) {
   TempFolder folder;
-  const pid_t ended = fork();
-  if (ended == 0) _exit(0);
+  const pid_t ended = EndedProcessId();
   ASSERT_GT(ended, 0);
-  int status = 0;
-  ASSERT_EQ(waitpid(ended, &status, 0), ended);
   const std::string dead = std::to_string(ended);
   const std::string live = std::to_string(getpid());
-  const std::string stale[] = {"save.dat.tmp" + dead + "_123", "Story01.dat.tmp" + dead + "_9"};
+  const std::string stale[] = {"save.dat.tmp" + dead + "_123", "save.dat.tmp" + dead + "_9"};
   const std::string kept[] = {"save.dat.tmp" + live + "_5",  // a write of a running process
                               "notes.tmp" + dead,            // not a temporary name
-                              "save.dat.tmp" + dead + "_1.bak", "save.dat.tmp_" + dead, ".tmp" + dead + "_1"};
+                              "save.dat.tmp" + dead + "_1.bak",
+                              "save.dat.tmp_" + dead,
+                              ".tmp" + dead + "_1",
+                              "Story01.dat.tmp" + dead + "_9",  // another file's
+                              "budget.ods.tmp999999_1",         // a person's file
+                              "old.save.dat.tmp" + dead + "_1",
+                              "SAVE.DAT.tmp" + dead + "_1"};
   for (const std::string& name : stale) std::ofstream(name) << "half";
   for (const std::string& name : kept) std::ofstream(name) << "keep";
-  ASSERT_TRUE(WriteFileAtomic("other.dat", "x", 1));
+  ASSERT_TRUE(WriteFileAtomic("save.dat", "x", 1));
   for (const std::string& name : stale) EXPECT_FALSE(fs::exists(name)) << name;
   for (const std::string& name : kept) EXPECT_TRUE(fs::exists(name)) << name;
-  EXPECT_EQ(Read("other.dat"), "x");
+  EXPECT_EQ(Read("save.dat"), "x");
 }
 
 }  // namespace

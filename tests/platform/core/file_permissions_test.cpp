@@ -5,6 +5,7 @@
 // from its start; a symbolic link stays and the file it names is replaced; a move across
 // file systems carries every byte, and onto a full disk leaves its target whole; every
 // refusal leaves its own reason in errno as in the last error.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "platform/core/files.h"
 #include "platform/core/lasterror.h"
 #include "support/full_disk.h"
+#include "support/project_folder.h"
 #include "support/small_file_system.h"
 #include "support/temp_folder.h"
 
@@ -38,6 +41,11 @@ std::set<std::string> Names(const fs::path& folder) {
   std::set<std::string> names;
   for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
   return names;
+}
+
+void WriteWithMode(const char* path, const char* text, mode_t mode) {
+  std::ofstream(path) << text;
+  chmod(path, mode);
 }
 
 bool OpensForWriting(const char* mode) {
@@ -176,6 +184,50 @@ TEST(FilePermissions, AReplacedFileKeepsItsPermissions) {
   umask(mask);
 }
 
+// A save over a file of another user keeps the file that user's where the system lets the
+// writer give it: root gives owner and group (also through a link in the project to the
+// file), and a user who may write a file of another through its group gives that group,
+// the file becoming the writer's. The mode stays. Needs root, to make another user's file;
+// the user's save runs as "nobody" in a child process, a member of the file's group.
+TEST(FilePermissions, AReplacedFileKeepsItsOwnerAndGroupWhereTheSystemLetsIt) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to make a file of another user";
+  TempFolder folder;
+  fs::permissions(".", fs::perms::all);
+  const uid_t nobody = 65534;
+  const gid_t shared = 4242;
+  struct stat st;
+  for (const char* saved : {"save.dat", "link.dat"}) {
+    SCOPED_TRACE(saved);
+    WriteWithMode("save.dat", "old", 0640);
+    ASSERT_EQ(chown("save.dat", nobody, nobody), 0);
+    fs::remove("link.dat");
+    fs::create_symlink("save.dat", "link.dat");
+    const ScopedProjectFolder set(".");
+    ASSERT_TRUE(WriteFileAtomic(saved, "new!", 4));
+    ASSERT_EQ(stat("save.dat", &st), 0);
+    EXPECT_EQ(st.st_uid, nobody);
+    EXPECT_EQ(st.st_gid, nobody);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+  }
+  WriteWithMode("save.dat", "old", 0664);
+  ASSERT_EQ(chown("save.dat", 0, shared), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    if (setgroups(1, &shared) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0) _exit(3);
+    _exit(WriteFileAtomic("save.dat", "new!", 4) ? 0 : 1);
+  }
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0) << "1: not saved, 3: could not become nobody";
+  ASSERT_EQ(stat("save.dat", &st), 0);
+  EXPECT_EQ(TempFolder::ReadText("save.dat"), "new!");
+  EXPECT_EQ(st.st_uid, nobody);
+  EXPECT_EQ(st.st_gid, shared);
+  EXPECT_EQ(st.st_mode & 0777, 0664u);
+}
+
 // The temporary file of a save has the permissions the file will have from the moment it
 // is made: the new bytes of a private file are never readable by others, neither while
 // they are written nor when the save is killed before it ends.
@@ -238,9 +290,36 @@ TEST(FilePermissions, AMoveAcrossFileSystemsOntoAFullDiskLeavesTheTargetWhole) {
   EXPECT_EQ(Names("small"), (std::set<std::string>{"stage.dat"}));
 }
 
-void WriteWithMode(const char* path, const char* text, mode_t mode) {
-  std::ofstream(path) << text;
-  chmod(path, mode);
+// A move onto a link in the project whose file is on another file system (a disk mounted
+// in the project) replaces that file by a copy, with or without leave to copy, the link
+// staying; a move across file systems that may not copy fails saying so in words.
+TEST(FilePermissions, AMoveOntoALinkToAnotherFileSystemReplacesTheFileByACopy) {
+  TempFolder folder;
+  SmallFileSystem small(folder.Path() / "disk", 256 * 1024);
+  if (!small.Mounted()) GTEST_SKIP() << "no small file system can be mounted here (needs root)";
+  fs::create_directories("data/work");
+  fs::create_symlink("../disk/stage.dat", "data/stage.dat");
+  const ScopedProjectFolder set(".");
+  for (const DWORD flags : {DWORD{MOVEFILE_REPLACE_EXISTING}, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED}) {
+    SCOPED_TRACE(flags);
+    std::ofstream("disk/stage.dat") << "broken";
+    std::ofstream("data/work/stage.dat") << "whole";
+    ASSERT_EQ(chmod("data/work/stage.dat", 0600), 0);
+    ASSERT_TRUE(MoveFileExA("data\\work\\stage.dat", "data\\stage.dat", flags)) << FileErrorText(GetLastError());
+    EXPECT_EQ(TempFolder::ReadText("disk/stage.dat"), "whole");
+    EXPECT_EQ(ModeOf("disk/stage.dat"), 0600u);
+    EXPECT_EQ(fs::read_symlink("data/stage.dat"), "../disk/stage.dat");
+    EXPECT_FALSE(fs::exists("data/work/stage.dat"));
+    EXPECT_EQ(Names("disk"), (std::set<std::string>{"stage.dat"}));
+  }
+  std::ofstream("data/work/other.dat") << "other";
+  errno = 0;
+  EXPECT_FALSE(MoveFileExA("data\\work\\other.dat", "disk\\other.dat", 0));
+  EXPECT_EQ(errno, EXDEV);
+  EXPECT_EQ(GetLastError(), ERROR_NOT_SAME_DEVICE);
+  EXPECT_EQ(FileErrorText(GetLastError()), "on another file system");
+  EXPECT_EQ(TempFolder::ReadText("data/work/other.dat"), "other");
+  EXPECT_FALSE(fs::exists("disk/other.dat"));
 }
 
 // Each way a program saves over a file, with what the file holds after it.
@@ -339,6 +418,186 @@ TEST(SymbolicLinks, ALinkToNoPlainFileOrALoopIsRefusedAndStays) {
   EXPECT_TRUE(fs::is_empty("folder"));
 }
 
+// Everything under the current folder as it stands, links not followed: each file's
+// bytes, each link's target and each folder, by path; the paths of `skip` left out.
+std::map<std::string, std::string> Tree(const std::set<std::string>& skip) {
+  std::map<std::string, std::string> tree;
+  for (const auto& e : fs::recursive_directory_iterator(".")) {
+    const std::string path = e.path().lexically_normal().string();
+    if (skip.count(path)) continue;
+    if (e.is_symlink()) {
+      tree[path] = "-> " + fs::read_symlink(e.path()).string();
+    } else {
+      tree[path] = e.is_directory() ? "folder" : TempFolder::ReadText(e.path());
+    }
+  }
+  return tree;
+}
+
+// The folders of the link cases: a project with a file of its own, a person's file and a
+// folder beside it, and a second path to the project through a link.
+void MakeProjectAndNeighbours() {
+  for (const char* name : {"project", "elsewhere", "victim", "linked", "src.dat"}) fs::remove_all(name);
+  fs::create_directories("project/user_data");
+  fs::create_directories("project/real");
+  fs::create_directory("elsewhere");
+  std::ofstream("project/real/save.dat") << "old";
+  std::ofstream("victim") << "mine";
+  std::ofstream("src.dat") << "src";
+  fs::create_directory_symlink("project", "linked");
+}
+
+void Link(const fs::path& to, const char* at) { fs::create_symlink(to, at); }
+
+constexpr const char* kSaved = "project\\user_data\\save.dat";
+constexpr const char* kLinkAt = "project/user_data/save.dat";
+
+// Where the links of a save lead, one row of the table below.
+struct sLinkCase {
+  const char* what;
+  std::function<void()> link;  // made in a fresh tree
+  const char* saved;           // the Windows path saved
+  const char* reached;         // the host path of the file that takes the bytes; null: refused
+};
+
+const sLinkCase kLinkCases[] = {
+    {"a relative link to a file inside", [] { Link("../real/save.dat", kLinkAt); }, kSaved, "project/real/save.dat"},
+    {"an absolute link to a file inside", [] { Link(fs::absolute("project/real/save.dat"), kLinkAt); }, kSaved,
+     "project/real/save.dat"},
+    {"a link inside that names nothing yet", [] { Link("../real/new.dat", kLinkAt); }, kSaved, "project/real/new.dat"},
+    {"a chain that leaves the project and comes back",
+     [] {
+       Link("../../elsewhere/hop.dat", kLinkAt);
+       Link("../project/real/save.dat", "elsewhere/hop.dat");
+     },
+     kSaved, "project/real/save.dat"},
+    {"the project reached through a linked path", [] { Link("../real/save.dat", kLinkAt); },
+     "linked\\user_data\\save.dat", "project/real/save.dat"},
+    {"a link in a place outside the project the person chose", [] { Link("../victim", "elsewhere/save.dat"); },
+     "elsewhere\\save.dat", "victim"},
+    {"a relative link out of the project", [] { Link("../../victim", kLinkAt); }, kSaved, nullptr},
+    {"an absolute link out of the project", [] { Link(fs::absolute("victim"), kLinkAt); }, kSaved, nullptr},
+    {"a link out that names nothing yet", [] { Link("../../elsewhere/new.dat", kLinkAt); }, kSaved, nullptr},
+    {"a link out into a folder that is not there", [] { Link("../../nowhere/new.dat", kLinkAt); }, kSaved, nullptr},
+    {"a chain that stays in the project and then leaves it",
+     [] {
+       Link("../real/hop.dat", kLinkAt);
+       Link("../../victim", "project/real/hop.dat");
+     },
+     kSaved, nullptr},
+    {"a folder of the project linked out of it",
+     [] {
+       fs::remove("project/user_data");
+       fs::create_directory_symlink("../elsewhere", "project/user_data");
+     },
+     kSaved, nullptr},
+    {"the project reached through a linked path, a link out", [] { Link("../../victim", kLinkAt); },
+     "linked\\user_data\\save.dat", nullptr},
+};
+
+// A save follows a symbolic link only to a file inside the project folder, compared by
+// real paths, however the project is named (its own path or a linked one): each way a
+// program saves replaces the file a link names in the project, or one in a place outside
+// the project the person chose; a link that leads out of the project, dangling or not,
+// directly or through a chain or a linked folder, is refused with its own reason, and
+// nothing anywhere changes, the link included.
+TEST(SymbolicLinks, ASaveFollowsALinkOnlyToAFileInsideTheProject) {
+  TempFolder folder;
+  for (const char* project : {"project", "linked"}) {
+    for (const sLinkCase& c : kLinkCases) {
+      for (const sSaver& s : kSavers) {
+        SCOPED_TRACE(std::string(c.what) + ", " + s.what + ", the project set as " + project);
+        MakeProjectAndNeighbours();
+        c.link();
+        const ScopedProjectFolder set(project);
+        ASSERT_TRUE(set.Set());
+        const std::set<std::string> skip = {"src.dat", c.reached ? c.reached : ""};
+        const auto before = Tree(skip);
+        errno = 0;
+        SetLastError(ERROR_SUCCESS);
+        const bool saved = s.save(c.saved);
+        EXPECT_EQ(saved, c.reached != nullptr);
+        if (c.reached) {
+          EXPECT_EQ(TempFolder::ReadText(c.reached), s.result);
+        } else {
+          EXPECT_EQ(GetLastError(), ERROR_LINK_LEAVES_PROJECT);
+          EXPECT_EQ(errno, EACCES);
+        }
+        EXPECT_EQ(Tree(skip), before);
+      }
+    }
+  }
+  EXPECT_EQ(FileErrorText(ERROR_LINK_LEAVES_PROJECT), "a symbolic link that leads out of the project folder");
+}
+
+// A second name (a hard link) of the file a link names is made only where that file is in
+// the project, or in a place outside it the person chose; else nothing is made.
+TEST(SymbolicLinks, ASecondNameIsMadeOnlyOfAFileInsideTheProject) {
+  TempFolder folder;
+  for (const sLinkCase& c : kLinkCases) {
+    SCOPED_TRACE(c.what);
+    MakeProjectAndNeighbours();
+    c.link();
+    const ScopedProjectFolder set("project");
+    if (c.reached && !fs::exists(c.reached)) continue;  // nothing to name twice
+    const auto before = Tree({});
+    const bool made = CreateHardLinkA("project\\backup.dat", c.saved, nullptr);
+    EXPECT_EQ(made, c.reached != nullptr);
+    if (c.reached) {
+      EXPECT_TRUE(fs::equivalent("project/backup.dat", c.reached));
+      fs::remove("project/backup.dat");
+    } else {
+      EXPECT_EQ(GetLastError(), ERROR_LINK_LEAVES_PROJECT);
+    }
+    EXPECT_EQ(Tree({}), before);
+  }
+}
+
+// A link in a folder that anyone may write and only owners delete from (a sticky /tmp) is
+// followed only when it is the follower's own or the folder owner's, as the system opens
+// through such links: another user's link there cannot turn a person's save onto a file
+// of that person's. Needs root, to make a link of another user.
+TEST(SymbolicLinks, AnotherUsersLinkInASharedStickyFolderIsNotFollowed) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to make a link of another user";
+  TempFolder folder;
+  const uid_t nobody = 65534;
+  const struct {
+    const char* what;
+    mode_t folderMode;
+    uid_t folderOwner;
+    uid_t linkOwner;
+    bool followed;
+  } cases[] = {
+      {"another user's link in a shared sticky folder", 01777, 0, nobody, false},
+      {"the person's own link there", 01777, 0, 0, true},
+      {"the folder owner's link there", 01777, nobody, nobody, true},
+      {"another user's link in a folder that is not sticky", 0777, 0, nobody, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all("shared");
+    fs::create_directory("shared");
+    ASSERT_EQ(chown("shared", c.folderOwner, 0), 0);
+    ASSERT_EQ(chmod("shared", c.folderMode), 0);
+    WriteWithMode("private.dat", "mine", 0600);
+    Link("../private.dat", "shared/save.dat");
+    ASSERT_EQ(lchown("shared/save.dat", c.linkOwner, 0), 0);
+    for (const sSaver& s : kSavers) {
+      SCOPED_TRACE(s.what);
+      WriteWithMode("private.dat", "mine", 0600);
+      std::ofstream("src.dat") << "src";
+      SetLastError(ERROR_SUCCESS);
+      EXPECT_EQ(s.save("shared\\save.dat"), c.followed);
+      EXPECT_EQ(TempFolder::ReadText("private.dat"), c.followed ? s.result : "mine");
+      if (!c.followed) {
+        EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+      }
+      EXPECT_TRUE(fs::is_symlink(fs::symlink_status("shared/save.dat")));
+      EXPECT_EQ(Names("shared"), (std::set<std::string>{"save.dat"}));
+    }
+  }
+}
+
 // A copy, and a move across file systems, of a file of several parts of the copy's buffer
 // carry every byte in its place. The move goes onto a small file system of its own.
 TEST(LargeFiles, ACopyAndAMoveAcrossFileSystemsCarryEveryByte) {
@@ -361,11 +620,22 @@ TEST(LargeFiles, ACopyAndAMoveAcrossFileSystemsCarryEveryByte) {
   EXPECT_FALSE(fs::exists("copy.dat"));
 }
 
+WIN32_FIND_DATAA g_FindData;
+char g_szPath[MAX_PATH];
+
+bool Found(HANDLE find) {
+  if (find == INVALID_HANDLE_VALUE) return false;
+  FindClose(find);
+  return true;
+}
+
 // Every refusal and failure of the file calls leaves its own reason in errno as in the
-// last error, whatever an earlier call left in errno (nothing, or another reason): a
-// caller that words errno says why this call failed.
+// last error, whatever an earlier call left in errno (nothing, or another reason), and
+// each reason has words: a caller that words either one says why this call failed.
 TEST(FileErrors, EveryFailureLeavesItsOwnReasonInErrnoAndTheLastError) {
   TempFolder folder;
+  fs::create_symlink("loop2.dat", "loop1.dat");
+  fs::create_symlink("loop1.dat", "loop2.dat");
   WriteWithMode("ro.dat", "old", 0444);
   std::ofstream("src.dat") << "src";
   fs::create_directory("data");
@@ -393,6 +663,35 @@ TEST(FileErrors, EveryFailureLeavesItsOwnReasonInErrnoAndTheLastError) {
        ENOSPC, ERROR_DISK_FULL},
       {"a copy of a folder that is not there", [] { return CopyFolderTree("missing", "copy"); }, ENOENT,
        ERROR_FILE_NOT_FOUND},
+      {"an atomic write through a loop of links", [] { return WriteFileAtomic("loop1.dat", "new!", 4); }, ELOOP,
+       ERROR_CANT_RESOLVE_FILENAME},
+      {"the attributes of no name", [] { return GetFileAttributesA("") != INVALID_FILE_ATTRIBUTES; }, ENOENT,
+       ERROR_FILE_NOT_FOUND},
+      {"the attributes through a loop of links",
+       [] { return GetFileAttributesA("loop1.dat") != INVALID_FILE_ATTRIBUTES; }, ELOOP, ERROR_CANT_RESOLVE_FILENAME},
+      {"a search for files of no match", [] { return Found(FindFirstFileA("*.none", &g_FindData)); }, ENOENT,
+       ERROR_FILE_NOT_FOUND},
+      {"a search in a folder that is not there", [] { return Found(FindFirstFileA("missing\\*", &g_FindData)); },
+       ENOENT, ERROR_PATH_NOT_FOUND},
+      {"a search past its last file",
+       [] {
+         const HANDLE find = FindFirstFileA("src.dat", &g_FindData);
+         const BOOL more = FindNextFileA(find, &g_FindData);
+         if (find != INVALID_HANDLE_VALUE) FindClose(find);
+         return more != FALSE;
+       },
+       ENOENT, ERROR_NO_MORE_FILES},
+      {"the full path of no name", [] { return GetFullPathNameA("", MAX_PATH, g_szPath, nullptr) != 0; }, EINVAL,
+       ERROR_INVALID_PARAMETER},
+      {"a search path that finds a folder",
+       [] { return SearchPathA(nullptr, "data", nullptr, MAX_PATH, g_szPath, nullptr) != 0; }, ENOENT,
+       ERROR_FILE_NOT_FOUND},
+      {"a search path too long",
+       [] {
+         const std::string name(MAX_PATH, 'n');
+         return SearchPathA(nullptr, name.c_str(), nullptr, MAX_PATH, g_szPath, nullptr) != 0;
+       },
+       ENAMETOOLONG, ERROR_FILENAME_EXCED_RANGE},
   };
   if (small.Mounted()) {
     cases.push_back({"a copy of a folder onto a full disk", [] { return CopyFolderTree("data", "small\\data"); },
@@ -406,6 +705,10 @@ TEST(FileErrors, EveryFailureLeavesItsOwnReasonInErrnoAndTheLastError) {
       EXPECT_FALSE(c.call());
       EXPECT_EQ(errno, c.err);
       EXPECT_EQ(GetLastError(), c.code);
+      // Words for each reason a person can meet; no path at all is a caller's own mistake.
+      if (c.code != ERROR_INVALID_PARAMETER) {
+        EXPECT_NE(FileErrorText(GetLastError()).rfind("error ", 0), 0u) << "no words for " << GetLastError();
+      }
     }
   }
   EXPECT_EQ(TempFolder::ReadText("ro.dat"), "old");

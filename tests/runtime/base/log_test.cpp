@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/files.h"
+#include "platform/core/lasterror.h"
 #include "platform/core/msgbox.h"
 #include "platform/core/text.h"
 #include "runtime/base/mainwnd.h"
@@ -95,6 +97,57 @@ TEST(Log, ErrorCheckLogIsOffOrStartsEmptyThenAppends) {
   EXPECT_EQ(1, WriteEC("50% first"));
   EXPECT_EQ(1, WriteECf("second %d", 2));
   EXPECT_EQ("50% first\r\nsecond 2\r\n", Text("EC_Game.txt"));
+  ResetLogsForTest();
+}
+
+// No log is written through a symbolic link at its name, made before the program starts
+// or while it runs, to a file or to nothing: what the link names is neither emptied,
+// written nor made, the link stays, and the report that cannot be made says why (no plain
+// file), as for a device in its place.
+TEST(Log, NoLogIsWrittenThroughASymbolicLink) {
+  TempFolder dir;
+  const struct {
+    const char* what;
+    const char* log;
+    const char* named;  // what the link names
+    bool linkedFirst;   // the link there at the start, else put in the log's place after its first line
+  } cases[] = {
+      {"the report, linked to a file at the start", "Report_Game.txt", "victim.txt", true},
+      {"the report, linked to nothing at the start", "Report_Game.txt", "made.txt", true},
+      {"the report, linked to a file while the program runs", "Report_Game.txt", "victim.txt", false},
+      {"the error-check log, linked to a file at the start", "EC_Game.txt", "victim.txt", true},
+      {"the error-check log, linked to a file while the program runs", "EC_Game.txt", "victim.txt", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetLogsForTest();
+    std::filesystem::remove(c.log);
+    std::filesystem::remove("made.txt");
+    TempFolder::WriteBytes("victim.txt", {'m', 'i', 'n', 'e'});
+    const bool report = std::string(c.log) == "Report_Game.txt";
+    if (c.linkedFirst) std::filesystem::create_symlink(c.named, c.log);
+    auto open = [&] {
+      if (report) return OpenReportFile(c.log);
+      SetECFile(TRUE, c.log);
+      return WriteEC("first");
+    };
+    auto write = [&] { return report ? WriteReport("%s", "a line") : WriteEC("a line"); };
+    if (c.linkedFirst) {
+      SetLastError(ERROR_SUCCESS);
+      EXPECT_EQ(0, open());
+      if (report) {
+        EXPECT_EQ(GetLastError(), ERROR_BAD_FILE_TYPE);
+      }
+    } else {
+      ASSERT_EQ(1, open());
+      std::filesystem::remove(c.log);
+      std::filesystem::create_symlink(c.named, c.log);
+    }
+    EXPECT_EQ(0, write());
+    EXPECT_EQ(Text("victim.txt"), "mine");
+    EXPECT_FALSE(std::filesystem::exists("made.txt"));
+    EXPECT_EQ(std::filesystem::read_symlink(c.log), c.named);
+  }
   ResetLogsForTest();
 }
 

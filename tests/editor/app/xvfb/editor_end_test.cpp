@@ -6,17 +6,22 @@
 // report lists the faults the boxes told of and the start that failed. Skipped when Xvfb,
 // XTest or twm is not there.
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/database/database.h"
 #include "editor/services/editconfig.h"
 #include "platform/core/text.h"
+#include "support/child_process.h"
 #include "support/temp_folder.h"
 #include "support/unwritable.h"
 
@@ -354,6 +359,83 @@ TEST_F(EditorEnds, AFailedSaveAtTheEndIsToldInABoxWhoseOkEndsTheEditor) {
     fs::permissions(project_ / "Report_Editor.txt", fs::perms::owner_write, fs::perm_options::add);
     if (HasFailure()) return;
   }
+}
+
+// The identity and time of change of a file: a save replaces the file (a new inode) and
+// gives it a new time, also where it writes the same bytes again.
+std::pair<ino_t, std::int64_t> Identity(const fs::path& file) {
+  struct stat st {};
+  if (stat(file.c_str(), &st) != 0) return {0, 0};
+  return {st.st_ino, static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+// What the end saves, one row of the table below, with a symbolic link at its name that
+// leads to a copy of the file outside the project: the box that tells the failure.
+struct sLinkedOut {
+  const char* path;  // in the project
+  const char* box;   // the start of the box's text
+};
+
+const sLinkedOut kLinkedOut[] = {
+    {"e_data/EditConfig.dat", "終了時の保存に失敗しました！\ne_data\\EditConfig.dat\n"},
+    {"data/GValInfo.dat", "終了時の保存に失敗しました！\ndata\\GValInfo.dat\n"},
+    {"data/PrjOption.dat", "data\\PrjOption.dat の書き込みに失敗しました！\n"},
+};
+
+// The window manager's close of the stage window where what the end saves is a link to a
+// copy outside the project (a project handed on with its links): the copy outside is
+// neither replaced nor written (for root as for anyone), the failure's box names the file
+// and says why, its OK ends the editor with 0, and the link stays.
+TEST_F(EditorEnds, AnEndsSaveThroughALinkOutOfTheProjectIsRefusedAndToldInItsBox) {
+  launcher_ = unwritable::Launcher();
+  const std::string why =
+      "ファイル名がプロジェクトのフォルダの外を指すシンボリックリンクのため、書き込みませんでした。";
+  for (const sLinkedOut& row : kLinkedOut) {
+    SCOPED_TRACE(row.path);
+    const fs::path linked = project_ / row.path;
+    const fs::path outside = folder_.Path() / fs::path(row.path).filename();
+    fs::rename(linked, outside);
+    fs::create_symlink(outside, linked);
+    const std::string bytes = ReadFile(outside);
+    const auto identity = Identity(outside);
+    fs::remove(errors_);
+    const Window stage = StartOnTheMeadow();
+    ASSERT_NE(stage, 0u);
+    xwin::CloseBox(display_, stage);
+    Window box = 0;
+    ASSERT_TRUE(WaitUntil(30000, [&] { return (box = FindShown(display_, DefaultRootWindow(display_), kError)); }))
+        << "no box told of the failed save\n"
+        << Errors(errors_);
+    EXPECT_EQ(ReturnUntilEnded(box, editor_), 0) << Errors(errors_);
+    EXPECT_NE(Errors(errors_).find(std::string("[エラー] ") + row.box + why), std::string::npos) << Errors(errors_);
+    EXPECT_EQ(ReadFile(outside), bytes);
+    EXPECT_EQ(Identity(outside), identity) << "the file outside the project was replaced";
+    EXPECT_EQ(fs::read_symlink(linked), outside);
+    fs::remove(linked);
+    fs::rename(outside, linked);
+    if (HasFailure()) return;
+  }
+}
+
+// A save tidies away only the temporary files of the very file it saves that ended
+// processes left: a person's file beside the editor's settings whose name looks like one
+// stays, as does another file's, while the settings' save at the end tidies away its own.
+TEST_F(EditorEnds, ASaveTidiesAwayOnlyItsOwnFilesStaleTemporaryFiles) {
+  const fs::path folder = project_ / "e_data";
+  fs::create_directories(folder);
+  const pid_t ended = EndedProcessId();
+  ASSERT_GT(ended, 0);
+  const std::string stale = "EditConfig.dat.tmp" + std::to_string(ended) + "_7";
+  const std::string kept[] = {"budget.ods.tmp999999_1", "Notes.dat.tmp" + std::to_string(ended) + "_3"};
+  std::ofstream(folder / stale) << "half a save";
+  for (const std::string& name : kept) std::ofstream(folder / name) << "a person's";
+  const Window stage = StartOnTheMeadow();
+  ASSERT_NE(stage, 0u);
+  xwin::CloseBox(display_, stage);
+  EXPECT_EQ(ExitCode(editor_, 60000), 0) << Errors(errors_);
+  EXPECT_TRUE(ConfigWritten());
+  EXPECT_FALSE(fs::exists(folder / stale));
+  for (const std::string& name : kept) EXPECT_EQ(ReadFile(folder / name), "a person's") << name;
 }
 
 // An end signal while the configuration cannot be written: with the windows up (SIGHUP,

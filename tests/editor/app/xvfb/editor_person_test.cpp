@@ -305,6 +305,24 @@ TEST_F(EditorAsAPerson, ADeviceInTheReportsPlaceIsRefusedWithItsOwnReason) {
   ExpectTheStartRefusedSaying("not a regular file");
 }
 
+// A symbolic link in the report's place, to a person's file beside the project or to
+// nothing: the report is not written through it (the file keeps its bytes, nothing is
+// made), the start is refused saying why, and the link stays.
+TEST_F(EditorAsAPerson, ALinkInTheReportsPlaceIsNeverWrittenThrough) {
+  const fs::path report = project_ / "Report_Editor.txt", victim = folder_.Path() / "victim.txt";
+  for (const char* named : {"../victim.txt", "../made.txt"}) {
+    SCOPED_TRACE(named);
+    std::ofstream(victim) << "a person's own file";
+    fs::remove(report);
+    fs::create_symlink(named, report);
+    ExpectTheStartRefusedSaying("not a regular file");
+    EXPECT_EQ(ReadFile(victim), "a person's own file");
+    EXPECT_FALSE(fs::exists(folder_.Path() / "made.txt"));
+    EXPECT_EQ(fs::read_symlink(report), named);
+    if (HasFailure()) return;
+  }
+}
+
 // A project folder that cannot be locked (one its user may enter and write but not list,
 // as a user the file modes bind): the editor names the folder and the system's reason on
 // standard error and asks in a box whether to open it all the same, and waits for the

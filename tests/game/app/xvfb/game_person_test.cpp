@@ -6,6 +6,7 @@
 // started is ended. Skipped when Xvfb or XTest is not there.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -30,6 +31,7 @@
 #include "game/state/playerfiles.h"
 #include "game/state/ranking.h"
 #include "platform/core/text.h"
+#include "support/child_process.h"
 #include "support/temp_folder.h"
 #include "support/unwritable.h"
 #include "support/window_manager.h"
@@ -191,6 +193,7 @@ class GameAsAPerson : public ::testing::Test {
     return true;
   }
   void VisitTheOptions(int optionsRow, bool saveFails);
+  void PlayWithTheReportOnStandardError();
   void ExpectExit(int code, int ms, const char* how) {
     const int status = xvfb::WaitEnd(game_, ms);
     ASSERT_NE(status, -1) << "the game did not end " << how;
@@ -492,6 +495,19 @@ int OptionsRow(const std::filesystem::path& project) {
   return optionsRow;
 }
 
+// A start whose report file is no plain file (a device, a link): the game says so with
+// that reason on standard error, where its report then goes, and Esc ends it as always.
+void GameAsAPerson::PlayWithTheReportOnStandardError() {
+  Start({});
+  ASSERT_TRUE(WaitForWindow());
+  const std::string notice = "quillmoor-game: cannot write in the project folder " + project_.string() +
+                             ": not a regular file (Report_Game.txt cannot be made)";
+  EXPECT_NE(ReadFile(errors_).find(notice), std::string::npos) << ReadFile(errors_);
+  EXPECT_NE(ReadFile(errors_).find("\nApp : ver 691\n"), std::string::npos) << ReadFile(errors_);
+  xtest::Tap(display_, XK_Escape);
+  ExpectExit(0, 20000, "on Esc");
+}
+
 // Down to the options, Z into them, X back to the title, which saves them. When they
 // cannot be saved, the box over the game window that says so, answered with Return as a
 // person does; else no box.
@@ -677,18 +693,87 @@ TEST_F(GameAsAPerson, SaveFilesItsPlayerMadeReadOnlyAreNotReplaced) {
   }
 }
 
+// A game handed on with links among the player's files that lead out of its folder (an
+// unpacked archive keeps them): the window's place and the options are not saved through
+// them, neither onto a person's file beside the game nor as a new file where a link that
+// names nothing points; each refusal is told as a failed save is (the report, the box),
+// naming the file and the link, and the links stay.
+TEST_F(GameAsAPerson, ASaveIsNotMadeThroughALinkThatLeadsOutOfTheProject) {
+  const int optionsRow = OptionsRow(project_);
+  ASSERT_GT(optionsRow, 0) << "the sample's title has no options";
+  const std::filesystem::path victim = folder_.Path() / "victim.txt";
+  std::ofstream(victim) << "a person's own file";
+  std::filesystem::create_directories(project_ / "user_data");
+  const std::filesystem::path window = project_ / "user_data/Window.dat", options = project_ / "user_data/Option.dat";
+  std::filesystem::remove(window);
+  std::filesystem::remove(options);
+  std::filesystem::create_symlink("../../victim.txt", window);
+  std::filesystem::create_symlink("../../made.dat", options);
+  Start({});
+  ASSERT_TRUE(WaitForWindow());
+  VisitTheOptions(optionsRow, true);
+  xtest::Tap(display_, XK_Escape);
+  ExpectExit(0, 20000, "on Esc");
+  EXPECT_EQ(ReadFile(victim), "a person's own file");
+  EXPECT_FALSE(std::filesystem::exists(folder_.Path() / "made.dat"));
+  EXPECT_EQ(std::filesystem::read_symlink(window), "../../victim.txt");
+  EXPECT_EQ(std::filesystem::read_symlink(options), "../../made.dat");
+  const std::string report = ReadFile(project_ / "Report_Game.txt");
+  for (const char* file : {"user_data\\Window.dat", "user_data\\Option.dat"}) {
+    EXPECT_NE(
+        report.find(std::string(file) + " could not be saved: a symbolic link that leads out of the project folder"),
+        std::string::npos)
+        << report;
+  }
+  EXPECT_NE(Utf8ToCp932(ReadFile(errors_)).find("プロジェクトのフォルダの外を指すシンボリックリンク"),
+            std::string::npos)
+      << ReadFile(errors_);
+}
+
+// A save tidies away only the temporary files of the very file it saves that ended
+// processes left: a person's file beside the player's files whose name looks like one
+// stays, as does another file's, while the window's place tidies away its own.
+TEST_F(GameAsAPerson, ASaveTidiesAwayOnlyItsOwnFilesStaleTemporaryFiles) {
+  const std::filesystem::path folder = project_ / "user_data";
+  std::filesystem::create_directories(folder);
+  const pid_t ended = EndedProcessId();
+  ASSERT_GT(ended, 0);
+  const std::string stale = "Window.dat.tmp" + std::to_string(ended) + "_7";
+  const std::string kept[] = {"budget.ods.tmp999999_1", "Story01.dat.tmp" + std::to_string(ended) + "_3"};
+  std::ofstream(folder / stale) << "half a save";
+  for (const std::string& name : kept) std::ofstream(folder / name) << "a person's";
+  Start({});
+  ASSERT_TRUE(WaitForWindow());
+  xtest::Tap(display_, XK_Escape);
+  ExpectExit(0, 20000, "on Esc");
+  ASSERT_TRUE(std::filesystem::is_regular_file(folder / "Window.dat")) << "the window's place was not saved";
+  EXPECT_FALSE(std::filesystem::exists(folder / stale));
+  for (const std::string& name : kept) EXPECT_EQ(ReadFile(folder / name), "a person's") << name;
+}
+
+// A symbolic link in the report file's place, to a person's file or to nothing: the report
+// is not written through it (the file keeps its bytes, nothing is made), the game says
+// why and plays on with its report on standard error, and the link stays.
+TEST_F(GameAsAPerson, TheReportIsNeverWrittenThroughALink) {
+  const std::filesystem::path report = project_ / "Report_Game.txt";
+  for (const char* named : {"../victim.txt", "../made.txt"}) {
+    SCOPED_TRACE(named);
+    std::ofstream(folder_.Path() / "victim.txt") << "a person's own file";
+    std::filesystem::remove(report);
+    std::filesystem::create_symlink(named, report);
+    std::filesystem::remove(errors_);
+    PlayWithTheReportOnStandardError();
+    EXPECT_EQ(ReadFile(folder_.Path() / "victim.txt"), "a person's own file");
+    EXPECT_FALSE(std::filesystem::exists(folder_.Path() / "made.txt"));
+    EXPECT_EQ(std::filesystem::read_symlink(report), named);
+  }
+}
+
 // A device in the report file's place (which fails without an errno of its own): the
 // game says so with that reason, and plays on with its report on standard error.
 TEST_F(GameAsAPerson, AReportFileThatIsADeviceIsToldWithItsOwnReason) {
   std::filesystem::create_symlink("/dev/null", project_ / "Report_Game.txt");
-  Start({});
-  ASSERT_TRUE(WaitForWindow());
-  const std::string notice = "quillmoor-game: cannot write in the project folder " + project_.string() +
-                             ": not a regular file (Report_Game.txt cannot be made)";
-  EXPECT_NE(ReadFile(errors_).find(notice), std::string::npos) << ReadFile(errors_);
-  EXPECT_NE(ReadFile(errors_).find("\nApp : ver 691\n"), std::string::npos) << ReadFile(errors_);
-  xtest::Tap(display_, XK_Escape);
-  ExpectExit(0, 20000, "on Esc");
+  PlayWithTheReportOnStandardError();
 }
 
 // The window manager's close box ends the game as Esc does.
