@@ -10,6 +10,16 @@
 set(QM_WARNINGS -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor
     -Wcast-align -Wunused -Woverloaded-virtual -Wformat=2 -Wmissing-format-attribute
     -Wunused-const-variable=1)
+# GCC's optimiser (-O2, the optimised builds) takes the short-string buffer of libstdc++'s
+# std::string for an array that a copy overruns, and reports -Warray-bounds,
+# -Wstringop-overflow and -Wrestrict inside the standard library for a plain sum of strings
+# (GCC bug 109299, mended in later libstdc++; GCC 12 stopped every optimised build on a
+# test's path joined with "+"). In the optimised builds these three are shown and do not stop
+# the build; every other warning is an error there as everywhere. The test build (-Og and
+# -O0) keeps them errors, and AddressSanitizer finds a real overrun as the tests run.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
+  list(APPEND QM_WARNINGS -Wno-error=array-bounds -Wno-error=stringop-overflow -Wno-error=restrict)
+endif()
 
 function(qm_setup_target target)
   if(QM_FUZZ)

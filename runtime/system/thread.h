@@ -3,17 +3,22 @@
 // that is how a thread is ended from outside: Exit posts WM_QUIT and waits for the
 // thread to return. A thread is never killed.
 //
-// The owner (the thread that calls Begin) alone calls Begin, Wait, Exit, Suspend and
-// Resume; the worker may read m_dwThreadId and m_hThread from its first step on (they
-// are stored before it runs) and may call Exit on its own object, which refuses.
+// The owner (the thread that calls Begin) alone calls Begin, Suspend and Resume; the
+// worker may read m_dwThreadId and m_hThread from its first step on (they are stored
+// before it runs) and may call Exit on its own object, which refuses. Wait and Exit may
+// run on two threads at once (the game's main window ends a loop the game thread waits
+// for): each waits for the same end, and the one that takes the handle from the object
+// closes it, so exactly one lets go of the thread.
 #pragma once
+
+#include <atomic>
 
 #include "platform/core/wintypes.h"
 
 class cThread {
  public:
-  DWORD m_dwThreadId;
-  HANDLE m_hThread;  // null while no thread runs
+  std::atomic<DWORD> m_dwThreadId;
+  std::atomic<HANDLE> m_hThread;  // null while no thread runs
 
   cThread();
   ~cThread();  // ends the thread (Exit)
@@ -37,4 +42,9 @@ class cThread {
   // Ends the thread: resumes it, posts WM_QUIT (again every 1 ms, since the thread
   // may not have a queue yet) and waits until it has returned.
   void Exit();
+
+ private:
+  // Lets go of the ended thread's handle, unless another thread's Wait or Exit took it
+  // first.
+  void Release(HANDLE ended);
 };

@@ -61,6 +61,9 @@ class StageEndTest : public FlowTest {
   void SetUp() override {
     StartPlain();
     SetPlayServices(&m_End);
+    // The test's thread stands for the game thread, whose loop has its message queue from
+    // its first pass: a quit posted to it must not be lost, whichever test runs first.
+    EnsureMessageQueue();
   }
   void TearDown() override {
     SetPlayServices(&Bridge());

@@ -204,6 +204,36 @@ TEST_F(ThreadWrapper, BeginEndsTheThreadThatStillRunsBeforeStartingTheNext) {
   EXPECT_EQ(ended, 2);
 }
 
+// The owner waits for its worker (or ends it) while another thread ends the same object,
+// as the game's main window ends the ranking view the game thread waits for: the worker
+// ends once, both calls return, and the object lets go of its thread exactly once
+// (ThreadSanitizer sees two threads that both read, close and clear the handle).
+TEST_F(ThreadWrapper, TheOwnerAndAnotherThreadEndingOneObjectAtOnceEndItsThreadOnce) {
+  for (const bool ownerExits : {false, true}) {
+    SCOPED_TRACE(ownerExits ? "the owner ends it too" : "the owner waits for it");
+    // A race shows only in some runs: a few rounds make it show in practice.
+    for (int round = 0; round < 20; ++round) {
+      cThread t;
+      std::atomic<int> ended{0};
+      std::atomic<bool> begun{false};
+      std::thread owner([&] {
+        if (t.Begin(&MessageLoop, &ended) != 1) return;
+        begun = true;
+        if (ownerExits) {
+          t.Exit();
+        } else {
+          t.Wait();
+        }
+      });
+      ASSERT_TRUE(WaitUntil(kWaitDeadlineMs, [&] { return begun.load(); })) << "no worker began";
+      t.Exit();
+      owner.join();
+      EXPECT_EQ(ended, 1) << "round " << round;
+      EXPECT_EQ(t.m_hThread, nullptr) << "round " << round;
+    }
+  }
+}
+
 unsigned DoNothing(void*) { return 0; }
 
 struct Restart {
