@@ -5,6 +5,7 @@
 // target and an extension pointer for text and other state).
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -116,7 +117,9 @@ struct HGDIOBJ__ {
   HGDIOBJ__& operator=(const HGDIOBJ__&) = delete;
   virtual ~HGDIOBJ__() = default;
   GdiKind nKind;
-  int nSelectCount = 0;  // how many device contexts have it selected
+  // How many device contexts have it selected; threads that draw each on their own DC
+  // select the same font.
+  std::atomic<int> nSelectCount{0};
 };
 
 // A DIB section: bottom-up rows of 8, 24 or 32 bits (4 for files that carry it,

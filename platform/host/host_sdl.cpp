@@ -306,9 +306,12 @@ bool SyncSecondaries(const Window& win) {
         continue;
       }
       HostKeepClientPlace(made.window);
+      // SDL's making of a window chose the root window's events anew, for itself alone.
+      HostXWatchStacking(made.window);
       // The desktop keeps it above its owner (a dialog above the game).
       SDL_Window* owner = SdlWindowOf(st.owner);
       if (owner && !st.popup) SDL_SetWindowModalFor(made.window, owner);
+      if (st.modal) HostXMarkDialog(made.window);
       found = g_others.emplace(st.id, std::move(made)).first;
       madeOrGone = true;
     }
@@ -365,26 +368,39 @@ void RaiseForeground(Window& win) {
 }
 
 // Shown windows stay above the windows that own them (a box above the game it is about),
-// owners put right first.
+// and a modal dialog or box above every window that waits under it; the lower ones are
+// put right first.
 void KeepOwnedAbove() {
-  std::vector<HostWindowState> states = HostListWindows();
-  std::vector<std::pair<SDL_Window*, SDL_Window*>> pairs;
-  std::vector<HostWindowId> done;
-  for (bool more = true; more;) {
-    more = false;
-    for (const HostWindowState& st : states) {
-      if (!st.visible || !st.owner || std::find(done.begin(), done.end(), st.id) != done.end()) continue;
-      // Its owner first, where the owner is owned too.
-      HostWindowState owner;
-      if (HostFindWindow(st.owner, owner) && owner.visible && owner.owner &&
-          std::find(done.begin(), done.end(), owner.id) == done.end())
-        continue;
-      done.push_back(st.id);
-      more = true;
-      SDL_Window* window = SdlWindowOf(st.id);
-      SDL_Window* above = SdlWindowOf(st.owner);
-      if (window && above) pairs.emplace_back(window, above);
+  const std::vector<HostWindowState> states = HostListWindows();
+  const auto shown = [&](HostWindowId id) {
+    return std::any_of(states.begin(), states.end(),
+                       [id](const HostWindowState& st) { return st.id == id && st.visible; });
+  };
+  std::vector<std::pair<HostWindowId, HostWindowId>> above;  // (upper, lower)
+  for (const HostWindowState& st : states) {
+    if (!st.visible) continue;
+    if (st.owner && shown(st.owner)) above.emplace_back(st.id, st.owner);
+    if (st.heldBy && shown(st.heldBy)) above.emplace_back(st.heldBy, st.id);
+  }
+  // Each window's height in the order: one above all that it must stand above (a chain of
+  // owners is no longer than the windows; a cycle ends there).
+  std::map<HostWindowId, size_t> height;
+  for (size_t pass = 0; pass < states.size(); ++pass) {
+    bool changed = false;
+    for (const auto& [upper, lower] : above) {
+      if (height[upper] >= height[lower] + 1) continue;
+      height[upper] = height[lower] + 1;
+      changed = true;
     }
+    if (!changed) break;
+  }
+  std::stable_sort(above.begin(), above.end(),
+                   [&](const auto& a, const auto& b) { return height[a.first] < height[b.first]; });
+  std::vector<std::pair<SDL_Window*, SDL_Window*>> pairs;
+  for (const auto& [upper, lower] : above) {
+    SDL_Window* window = SdlWindowOf(upper);
+    SDL_Window* below = SdlWindowOf(lower);
+    if (window && below) pairs.emplace_back(window, below);
   }
   HostXKeepAbove(pairs);
 }
@@ -591,6 +607,7 @@ bool HostCreateWindow(const char* titleUtf8, int width, int height, bool fullscr
   // environment stays.
   if (!SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION)) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  HostTrapDisplayErrors();
   if (!ShowsToAPerson()) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
@@ -637,6 +654,10 @@ bool HostCreateWindow(const char* titleUtf8, int width, int height, bool fullscr
   if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(win->window), &display) == 0)
     HostSetDisplaySize(display.w, display.h);
   HostWatchDisplay(win->window);
+  // A window manager's raise of a window that waits under a box is heard, so that the box
+  // is put back above it.
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  HostXWatchStacking(win->window);
   HostXShareSurfaces(win->window);
   HostKeepClientPlace(win->window);
   if (g_wakeEvent == 0) {
@@ -695,6 +716,7 @@ bool HostPumpEvents() {
   bool open = true;
   bool again = false;
   bool resized = false;
+  bool restacked = false;  // the display's stack of windows changed
   std::vector<HostEvent> events;
   SDL_Event e;
   // SDL looks at the display when something came (events SDL or Xlib hold: the wait for
@@ -719,6 +741,10 @@ bool HostPumpEvents() {
       g_wakePending = false;  // a wake-up from here on pushes again
       continue;
     }
+    if (e.type == SDL_SYSWMEVENT) {
+      restacked = restacked || HostXRestacked(e.syswm.msg);
+      continue;
+    }
     if (e.type == SDL_QUIT) {
       open = false;
       CloseBound();
@@ -734,6 +760,7 @@ bool HostPumpEvents() {
     HostEvent out;
     if (Translate(*win, e, out)) events.push_back(out);
   }
+  if (look && !HostDisplayLost()) HoldPointerWhileButtonsHeld();
   if (HostDisplayLost()) {
     // Nothing more is shown: the program ends as it ends when asked to from outside (or,
     // without a way of its own, closes as if asked to), and SDL is left alone.
@@ -759,7 +786,7 @@ bool HostPumpEvents() {
   const std::uint64_t reports = HostShowCount();
   const HostWindowId bound = g_bound.load();
   const bool restacks = Restacks(events);
-  const bool same = win->shownAny && !restacks && !again && !resized && bound == win->shownBound &&
+  const bool same = win->shownAny && !restacks && !restacked && !again && !resized && bound == win->shownBound &&
                     g_boxesOnly == win->shownBoxesOnly;
   const bool follow = !same || reports != win->shownReports;
   // Reports of new pixels alone: the windows' states, icons, cursor and caret are as they

@@ -24,6 +24,35 @@ void TakeKeyboardOnClick(Uint32 sdlId) {
 
 namespace {
 
+// Whether the pointer is held for our windows at the host's own asking (SDL_CaptureMouse).
+bool g_pointerHeld = false;
+
+}  // namespace
+
+// A drag keeps the pointer until its last button is let go, wherever the pointer goes: its
+// moves and its release come to the program, in the coordinates of the window the pointer is
+// held for, and the window layer gives them to the window the drag began in. SDL holds the
+// pointer for the window that has the keyboard when a button is pressed, but lets go of it
+// whenever the keyboard moves on to another window while the button is held (the press
+// itself moves it to the window clicked, and a desktop whose keyboard follows the pointer
+// moves it a moment after the pointer entered that window): the release over another
+// window of the program or over the desktop then never came, and the drag never ended.
+// While SDL records a button held, the pointer is held again for the window that has the
+// keyboard now; it is let go once no button is held.
+void HoldPointerWhileButtonsHeld() {
+  constexpr Uint32 kButtons = SDL_BUTTON_LMASK | SDL_BUTTON_MMASK | SDL_BUTTON_RMASK;
+  const bool held = (SDL_GetMouseState(nullptr, nullptr) & kButtons) != 0;
+  SDL_Window* keyboard = SDL_GetKeyboardFocus();
+  if (held && IsOurs(keyboard) && !(SDL_GetWindowFlags(keyboard) & SDL_WINDOW_MOUSE_CAPTURE)) {
+    if (SDL_CaptureMouse(SDL_TRUE) == 0) g_pointerHeld = true;
+  } else if (!held && g_pointerHeld) {
+    SDL_CaptureMouse(SDL_FALSE);
+    g_pointerHeld = false;
+  }
+}
+
+namespace {
+
 // Virtual-key codes of SDL's keys (0: none).
 int VirtualKey(SDL_Keycode key) {
   if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
@@ -141,6 +170,29 @@ Secondary* SecondaryOf(HostWindowId id) {
 }
 
 namespace {
+
+// The window of ours the pointer is over (SDL's id) and the pointer's place in it, where it
+// is over one; else they are left as they are.
+void WindowUnderPointer(Uint32& sdlId, int& x, int& y) {
+  int globalX = 0, globalY = 0;
+  SDL_GetGlobalMouseState(&globalX, &globalY);
+  // The one with the keyboard first: it is above the others where they overlap.
+  std::vector<SDL_Window*> ours;
+  if (IsOurs(SDL_GetKeyboardFocus())) ours.push_back(SDL_GetKeyboardFocus());
+  if (g_win) ours.push_back(g_win->window);
+  for (const auto& [id, s] : g_others) ours.push_back(s.window);
+  for (SDL_Window* w : ours) {
+    int left = 0, top = 0, width = 0, height = 0;
+    if (!w || !(SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN) || (SDL_GetWindowFlags(w) & SDL_WINDOW_HIDDEN)) continue;
+    SDL_GetWindowPosition(w, &left, &top);
+    SDL_GetWindowSize(w, &width, &height);
+    if (globalX < left || globalY < top || globalX >= left + width || globalY >= top + height) continue;
+    sdlId = SDL_GetWindowID(w);
+    x = globalX - left;
+    y = globalY - top;
+    return;
+  }
+}
 
 Uint32 EventWindowId(const SDL_Event& e) {
   switch (e.type) {
@@ -331,6 +383,14 @@ bool Translate(Window& win, const SDL_Event& e, HostEvent& out) {
       sdlId = g_mouseWindow;
     }
   }
+  // SDL takes the pointer for outside every window until it moves again, after a held
+  // pointer was let go outside them: a click then comes without a window where it is in one
+  // of ours, and goes to that one at its place.
+  int buttonX = e.button.x, buttonY = e.button.y;
+  if (!EventWindowId(e) && (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP)) {
+    WindowUnderPointer(sdlId, buttonX, buttonY);
+    g_mouseWindow = sdlId;
+  }
   HostWindowId id = LayerWindowOf(sdlId);
   if (e.type >= SDL_DROPFILE && e.type <= SDL_DROPCOMPLETE) return TranslateDrop(win, e, id, out);
   if (!id && e.type == SDL_MOUSEBUTTONUP) {
@@ -374,8 +434,8 @@ bool Translate(Window& win, const SDL_Event& e, HostEvent& out) {
         out.kind = HostEventKind::MouseButton;
         out.down = e.type == SDL_MOUSEBUTTONDOWN;
         out.button = ButtonOf(e.button.button);
-        out.x = e.button.x;
-        out.y = e.button.y;
+        out.x = buttonX;
+        out.y = buttonY;
       }
       if (bound) ToFrame(win, out.x, out.y);
       if (bound && win.fullscreen) ToOverlay(out);

@@ -141,6 +141,7 @@ extern const HostPresenter kPresenter;
 
 // The input translation (host_sdl_input.cpp).
 void TakeKeyboardOnClick(Uint32 sdlId);
+void HoldPointerWhileButtonsHeld();
 Secondary* SecondaryOf(HostWindowId id);
 extern std::map<Uint32, std::vector<std::string>> g_dropping;
 bool Translate(Window& win, const SDL_Event& e, HostEvent& out);

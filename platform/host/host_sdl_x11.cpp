@@ -129,10 +129,16 @@ void HostWatchDisplay(SDL_Window* window) {
   g_display = display;
   XSetIOErrorHandler(&OnIoError);
   XSetIOErrorExitHandler(display, &OnIoErrorExit, nullptr);
-  // After SDL's video start, which puts its own handler in (one that ends the process).
-  XSetErrorHandler(&OnProtocolError);
 #else
   (void)window;
+#endif
+}
+
+void HostTrapDisplayErrors() {
+#ifdef QM_WATCH_X11
+  const char* driver = SDL_GetCurrentVideoDriver();
+  // After SDL's video start, which puts its own handler in (one that ends the process).
+  if (driver && SDL_strcmp(driver, "x11") == 0) XSetErrorHandler(&OnProtocolError);
 #endif
 }
 
@@ -211,11 +217,33 @@ bool HostXShowWithoutKeyboard(SDL_Window* window) {
 #endif
 }
 
+#ifdef QM_WATCH_X11
+namespace {
+
+// The root window's child that holds a window: the frame a window manager put around it,
+// else the window itself (0 when the display does not know it).
+::Window TopLevelOf(Display* display, ::Window window) {
+  const HostXTrap trap(display);
+  for (int depth = 0; window && depth < 16; ++depth) {
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count)) return 0;
+    if (children) XFree(children);
+    if (parent == root || parent == 0) return window;
+    window = parent;
+  }
+  return 0;
+}
+
+}  // namespace
+#endif
+
 void HostXKeepAbove(const std::vector<std::pair<SDL_Window*, SDL_Window*>>& pairs) {
 #ifdef QM_WATCH_X11
   if (pairs.empty() || g_lost.load()) return;
   Display* display = HostXDisplayOf(pairs.front().first);
   if (!display) return;
+  LossNoted noted;
   ::Window root = 0, parent = 0, *children = nullptr;
   unsigned count = 0;
   if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return;
@@ -224,17 +252,71 @@ void HostXKeepAbove(const std::vector<std::pair<SDL_Window*, SDL_Window*>>& pair
   bool raised = false;
   for (const auto& [window, owner] : pairs) {
     ::Window xw = 0, xo = 0;
-    if (!HostXDisplayOf(window, &xw) || !HostXDisplayOf(owner, &xo)) continue;
-    auto at = std::find(stack.begin(), stack.end(), xw), ownerAt = std::find(stack.begin(), stack.end(), xo);
+    if (!HostXDisplayOf(window, &xw) || !HostXDisplayOf(owner, &xo) || g_lost.load()) continue;
+    // A window manager's frames are what stands in the stack.
+    const ::Window top = TopLevelOf(display, xw), ownerTop = TopLevelOf(display, xo);
+    auto at = std::find(stack.begin(), stack.end(), top), ownerAt = std::find(stack.begin(), stack.end(), ownerTop);
     if (at == stack.end() || ownerAt == stack.end() || at > ownerAt) continue;
+    // A window manager carries the request out on the window's frame.
     XRaiseWindow(display, xw);
     stack.erase(at);
-    stack.push_back(xw);
+    stack.push_back(top);
     raised = true;
   }
   if (raised) XFlush(display);
 #else
   (void)pairs;
+#endif
+}
+
+void HostXWatchStacking(SDL_Window* window) {
+#ifdef QM_WATCH_X11
+  Display* display = HostXDisplayOf(window);
+  if (!display || g_lost.load()) return;
+  LossNoted noted;
+  const ::Window root = DefaultRootWindow(display);
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(display, root, &attributes)) return;
+  XSelectInput(display, root, attributes.your_event_mask | SubstructureNotifyMask);
+  XFlush(display);
+#else
+  (void)window;
+#endif
+}
+
+bool HostXRestacked(const SDL_SysWMmsg* message) {
+#ifdef QM_WATCH_X11
+  if (!message || message->subsystem != SDL_SYSWM_X11) return false;
+  const XEvent& e = message->msg.x11.event;
+  const ::Window root = DefaultRootWindow(e.xany.display);
+  switch (e.type) {
+    case ConfigureNotify:
+      return e.xconfigure.event == root;
+    case MapNotify:
+      return e.xmap.event == root;
+    case CirculateNotify:
+      return e.xcirculate.event == root;
+    default:
+      return false;
+  }
+#else
+  (void)message;
+  return false;
+#endif
+}
+
+void HostXMarkDialog(SDL_Window* window) {
+#ifdef QM_WATCH_X11
+  ::Window xwindow = 0;
+  Display* display = HostXDisplayOf(window, &xwindow);
+  if (!display || g_lost.load()) return;
+  const Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
+  const Atom dialog = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+  XChangeProperty(display, xwindow, type, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&dialog),
+                  1);
+  XFlush(display);
+#else
+  (void)window;
 #endif
 }
 

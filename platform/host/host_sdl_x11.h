@@ -13,10 +13,15 @@ struct SDL_Window;
 // program runs and the host itself found it (its own questions to the display, which the
 // pump asks before SDL reads): the loss is noted instead, and the pump turns it into the
 // program's own end. Found anywhere else, or once the program's end was asked for, a loss
-// ends the process at once with 0. And keeps a protocol error (a request about a window
-// that is already gone) from ending it: the first one goes into the program's report.
-// Nothing on other video drivers.
+// ends the process at once with 0. Nothing on other video drivers.
 void HostWatchDisplay(SDL_Window* window);
+// Keeps a protocol error (a request about a window that is already gone, or not yet
+// viewable) from ending the process: the first one goes into the program's report. Put in
+// the moment SDL's video starts, after SDL's own handler (one that ends the process) and
+// before any window is made: SDL shows a new window and, where the window manager follows
+// none of the desktop conventions, gives it the keyboard itself, which the display refuses
+// while the manager has not yet shown the frame around it. Nothing on other video drivers.
+void HostTrapDisplayErrors();
 // SDL is about to close the display: nothing here uses it any more.
 void HostForgetDisplay();
 // True once the display's connection broke: SDL must not be asked to draw or destroy
@@ -45,12 +50,26 @@ bool HostXHasKeyboard(SDL_Window* window);
 // go at the handover); false on other video drivers, where SDL shows it.
 bool HostXShowWithoutKeyboard(SDL_Window* window);
 
-// Puts each window of the pairs (window, its owner; owners before the windows they own)
-// back above its owner in the stack where it lies below it, without asking for the keyboard:
-// on a display without a window manager SDL's calls raise a window (shown, raised, given
-// the keyboard, or sized while the user may not size it) over the boxes it owns. Windows a
-// window manager framed are its to order. Nothing on other video drivers.
+// Puts each window of the pairs (window, the window it stays above; the lower ones put
+// right first) back above that one in the stack where it lies below it, without asking for
+// the keyboard: on a display without a window manager SDL's calls raise a window (shown,
+// raised, given the keyboard, or sized while the user may not size it) over the boxes it
+// owns, and a window manager may raise a window a box waits over (a click on its title
+// bar) with no regard for the box. Under a window manager the frames it put around the
+// windows are compared, and the raise is asked of it. Nothing on other video drivers.
 void HostXKeepAbove(const std::vector<std::pair<SDL_Window*, SDL_Window*>>& pairs);
+// The display tells of every change in the stack of its top-level windows (a window
+// manager's raise of a frame, a window of another program put on top), which the program's
+// windows hear nothing of themselves: SDL hands it on among its window-system events
+// (SDL_SYSWMEVENT, which the caller enables), where HostXRestacked tells it. Asked again
+// after SDL makes a window (which chooses the root window's events anew). Nothing on
+// other video drivers.
+void HostXWatchStacking(SDL_Window* window);
+struct SDL_SysWMmsg;
+bool HostXRestacked(const SDL_SysWMmsg* message);
+// Tells the window manager the window is a dialog (a box or dialog that runs a modal loop),
+// before it is first shown. Nothing on other video drivers.
+void HostXMarkDialog(SDL_Window* window);
 
 // SDL keeps its own record of the mouse buttons held and drops a press of a button it
 // records as held. A release can miss it: the display sends a release to the window the

@@ -38,6 +38,9 @@ struct HostWindowState {
   bool toolWindow = false;  // a tool window: a small caption and no task-bar entry
   bool borderless = false;  // a pop-up without caption or frame (a tooltip)
   bool tooltip = false;     // a tooltip: above everything, never takes the keyboard or the mouse
+  bool modal = false;       // a dialog or box that runs a modal loop: the windows it holds wait for it
+  // The modal dialog or box it waits under, disabled: a host keeps that one above it (0: none).
+  HostWindowId heldBy = 0;
   bool operator==(const HostWindowState&) const = default;
 };
 

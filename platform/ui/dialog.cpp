@@ -397,21 +397,17 @@ INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, const UiDialogTemplate* dial
     return -1;
   }
   HWND owner = parent ? GetAncestor(parent, GA_ROOT) : nullptr;
-  bool ownerWasEnabled = owner && IsWindowEnabled(owner);
   UiDialogTemplate copy = *dialog;
-  copy.style &= ~WS_VISIBLE;  // shown once the owner is disabled
+  copy.style &= ~WS_VISIBLE;  // shown once the windows it holds are disabled
   HWND hwnd = CreateDialogIndirectParamA(instance, &copy, owner, proc, param);
   if (!hwnd) return -1;
-  if (ownerWasEnabled) {
-    EnableWindow(owner, FALSE);
-    Guard g(Lock());
-    if (Window* w = DialogOf(hwnd)) w->dialog->modalOwner = owner;
-  }
   bool ended;
   {
     Guard g(Lock());
     ended = Find(hwnd)->dialog->ended;
   }
+  // The owner and the thread's other windows wait under it.
+  if (!ended) HoldWindowsUnder(hwnd, owner);
   HWND saved = nullptr;
   {
     Guard g(Lock());
@@ -450,16 +446,12 @@ INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, const UiDialogTemplate* dial
     }
   }
   std::erase(t_modalDialogs, hwnd);
-  HWND stillDisabled = nullptr;
   {
     Guard g(Lock());
-    if (Window* w = DialogOf(hwnd)) {
-      result = w->dialog->result;
-      stillDisabled = w->dialog->modalOwner;
-      w->dialog->modalOwner = nullptr;
-    }
+    if (Window* w = DialogOf(hwnd)) result = w->dialog->result;
   }
-  if (stillDisabled) EnableWindow(stillDisabled, TRUE);
+  // Those still held where the loop ended otherwise (a quit, the dialog destroyed).
+  ReleaseWindowsUnder(hwnd);
   if (IsWindow(hwnd)) {
     HWND active = GetActiveWindow();
     DestroyWindow(hwnd);
@@ -476,24 +468,18 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DL
 }
 
 BOOL EndDialog(HWND dialog, INT_PTR result) {
-  DWORD owner;
-  HWND modalOwner;
   {
     Guard g(Lock());
     Window* w = DialogOf(dialog);
     if (!w) return FALSE;
     w->dialog->ended = true;
     w->dialog->result = result;
-    owner = w->thread;
-    modalOwner = w->dialog->modalOwner;
-    w->dialog->modalOwner = nullptr;
   }
-  // The owner comes back first, so that hiding the dialog activates it.
-  if (modalOwner) EnableWindow(modalOwner, TRUE);
+  // The windows it held come back first, so that hiding the dialog activates its owner.
+  ReleaseWindowsUnder(dialog);
   ShowWindow(dialog, SW_HIDE);
   // The modal loop may be waiting for a message: give it one, as the system does.
   PostMessageA(dialog, WM_NULL, 0, 0);
-  (void)owner;
   return TRUE;
 }
 
@@ -527,17 +513,36 @@ bool OwnsThrough(HWND owner, HWND hwnd) {
   return OwnedThrough(Find(hwnd), owner);
 }
 
-// The thread's active window where it is one a person acts in: seen, enabled and not
-// going; else null.
+// Whether a person acts in the top-level window: it is seen, enabled and not going.
+bool ActsIn(HWND top) {
+  if (!ShownOnScreen(top) || !IsWindowEnabled(top)) return false;
+  Guard g(Lock());
+  const Window* w = Find(top);
+  return w && !w->destroying;
+}
+
+// The thread's active window where it is one a person acts in; else null.
 HWND ActingWindow() {
   HWND active = GetActiveWindow();
-  if (!ShownOnScreen(active) || !IsWindowEnabled(active)) return nullptr;
-  Guard g(Lock());
-  const Window* w = Find(active);
-  return w && !w->destroying ? active : nullptr;
+  return ActsIn(active) ? active : nullptr;
+}
+
+// The innermost top-level window whose procedure runs on the thread, where a person acts
+// in it: the window whose command or input the code that runs now answers; else null.
+HWND AnsweringWindow() {
+  const std::vector<HWND> running = RunningWindows();
+  for (auto it = running.rbegin(); it != running.rend(); ++it) {
+    const HWND top = GetAncestor(*it, GA_ROOT);
+    if (ActsIn(top)) return top;
+  }
+  return nullptr;
 }
 
 }  // namespace
+
+bool UiModalDialogRuns() {
+  return std::any_of(t_modalDialogs.begin(), t_modalDialogs.end(), [](HWND dialog) { return RunsModal(dialog); });
+}
 
 namespace ui {
 
@@ -567,7 +572,8 @@ HWND ShownBoxOwner(HWND owner) {
     const Window* w = Find(top);
     if (w && !w->offHost) return owner;
   }
-  HWND acting = ActingWindow();
+  HWND acting = AnsweringWindow();
+  if (!acting) acting = ActingWindow();
   return acting ? acting : owner;
 }
 

@@ -123,6 +123,10 @@ BOOL EndDialog(HWND dialog, INT_PTR result);
 // (a message box answers as it does to Esc), and one that does not end on that is ended
 // with IDCANCEL. For a program that has to close while it waits for a person's answer.
 void UiCancelModalDialogs();
+// Whether a modal dialog loop (a dialog, a message box, a file chooser) runs on the calling
+// thread: a person is being asked something, and what waits beside the program's own loop
+// holds until the answer.
+bool UiModalDialogRuns();
 LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL IsDialogMessageA(HWND dialog, MSG* msg);
 HWND GetDlgItem(HWND dialog, int id);

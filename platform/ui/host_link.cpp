@@ -57,6 +57,9 @@ bool StateOf(HWND hwnd, HostWindowState& state) {
   state.toolWindow = (w->exStyle & WS_EX_TOOLWINDOW) != 0;
   state.borderless = (w->style & WS_POPUP) && !(w->style & (WS_CAPTION | WS_THICKFRAME)) && !state.fullscreen;
   state.tooltip = SameName(w->className, TOOLTIPS_CLASSA);
+  state.modal = w->modalLoop;
+  const Window* holder = Find(w->heldBy);
+  state.heldBy = holder && !holder->offHost ? IdOf(w->heldBy) : 0;
   return true;
 }
 
@@ -103,23 +106,36 @@ HWND ActivationTarget(HWND hwnd) {
 
 int ButtonKey(const HostEvent& e) { return e.button == 2 ? VK_RBUTTON : (e.button == 3 ? VK_MBUTTON : VK_LBUTTON); }
 
+// A key, typed text or the composition, for the focus of the window's thread (no window:
+// the foreground window's); nothing for any other event.
+void HandleKeys(const HostEvent& e, HWND window) {
+  if (e.kind == HostEventKind::Key) {
+    UiInjectKey(window ? KeyTargetIn(window) : nullptr, e.vk, e.down);
+  } else if (e.kind == HostEventKind::Text) {
+    UiInjectText(window ? KeyTargetIn(window) : nullptr, Utf8ToCp932(e.textUtf8).c_str());
+  } else if (e.kind == HostEventKind::Composition) {
+    UiSetComposition(Utf8ToCp932(e.textUtf8).c_str());
+  }
+}
+
 void HandleHostEvent(const HostEvent& e) {
   auto hwnd = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(e.window));
   if (e.kind == HostEventKind::MouseButton && !e.down && !IsWindow(hwnd)) {
     LetGoOfMouseButton(ButtonKey(e));
     return;
   }
-  if (!IsWindow(hwnd)) return;
+  if (!IsWindow(hwnd)) {
+    // Typed into a window that went before the host took it down (a chooser closed a
+    // moment ago): the keys are the program's still, and go to its focus.
+    HandleKeys(e, nullptr);
+    return;
+  }
   bool ownThread = GetWindowThreadId(hwnd) == GetCurrentThreadId();
   switch (e.kind) {
     case HostEventKind::Key:
-      UiInjectKey(KeyTargetIn(hwnd), e.vk, e.down);
-      break;
     case HostEventKind::Text:
-      UiInjectText(KeyTargetIn(hwnd), Utf8ToCp932(e.textUtf8).c_str());
-      break;
     case HostEventKind::Composition:
-      UiSetComposition(Utf8ToCp932(e.textUtf8).c_str());
+      HandleKeys(e, hwnd);
       break;
     case HostEventKind::MouseMove:
       MoveMouse(hwnd, e.x, e.y);
@@ -143,6 +159,9 @@ void HandleHostEvent(const HostEvent& e) {
       } else {
         SetForegroundWindow(target);
       }
+      // The desktop gave the keyboard to a window that waits for a box: the box comes
+      // forward and takes it, also where it was the active window already.
+      if (target != hwnd) HostRaiseForeground();
       break;
     }
     case HostEventKind::FocusLost:

@@ -88,16 +88,20 @@ WPARAM MouseKeys() {
   return keys;
 }
 
-std::atomic<HWND> g_hot{nullptr};  // the window under the mouse
+std::atomic<HWND> g_hot{nullptr};  // the window under the mouse, where it takes input
 
 // The capture, else the window under the mouse: within `top` when the host said which
-// top-level window the mouse is in, else among all.
-HWND MouseTarget(HWND top, POINT screen) {
+// top-level window the mouse is in, else among all. `captured` tells which it is.
+HWND MouseTarget(HWND top, POINT screen, bool* captured = nullptr) {
+  if (captured) *captured = false;
   HWND fg = GetForegroundWindow();
   DWORD tid = GetWindowThreadId(fg);
   if (tid) {
     Guard g(Lock());
-    if (HWND capture = InputOf(tid).capture) return capture;
+    if (HWND capture = InputOf(tid).capture) {
+      if (captured) *captured = true;
+      return capture;
+    }
   }
   if (top && IsWindowVisible(top)) return WindowFromPointIn(top, screen);
   return WindowFromPoint(screen);
@@ -307,15 +311,20 @@ void UiSetImeAvailable(bool available) {
 void ui::InjectMouseMove(HWND top, int screenX, int screenY) {
   SetCursorPos(screenX, screenY);
   POINT screen{screenX, screenY};
-  HWND hwnd = MouseTarget(top, screen);
+  bool captured = false;
+  HWND hwnd = MouseTarget(top, screen, &captured);
   if (!hwnd) return;
-  HWND was = g_hot.exchange(hwnd);
-  if (was != hwnd) {
-    // Hover marks follow the mouse.
+  // Hover marks follow the mouse, over a window that takes a click (none in a window that
+  // waits under a box).
+  const HWND hot = TakesInput(hwnd) ? hwnd : nullptr;
+  HWND was = g_hot.exchange(hot);
+  if (was != hot) {
     if (was) InvalidateRect(was, nullptr, FALSE);
-    InvalidateRect(hwnd, nullptr, FALSE);
+    if (hot) InvalidateRect(hot, nullptr, FALSE);
   }
-  if (OnMenuBar(hwnd, screen)) {
+  // The window that holds the capture takes the mouse in its client coordinates wherever it
+  // is, over its own menu bar too.
+  if (!captured && OnMenuBar(hwnd, screen)) {
     Queue(hwnd, WM_NCMOUSEMOVE, HTMENU, ScreenParam(screen));
     return;
   }
@@ -336,10 +345,12 @@ void ui::InjectMouseButton(HWND top, int vk, bool down) {
   }
   POINT screen;
   GetCursorPos(&screen);
-  HWND hwnd = MouseTarget(top, screen);
+  bool captured = false;
+  HWND hwnd = MouseTarget(top, screen, &captured);
   if (!hwnd || (!TakesInput(hwnd) && (down || !HoldsCapture(hwnd)))) return;
-  // The menu bar is the frame's: its clicks are non-client ones.
-  if (OnMenuBar(hwnd, screen)) {
+  // The menu bar is the frame's: its clicks are non-client ones, but for the window that
+  // holds the capture (a drag's release over its own bar ends the drag).
+  if (!captured && OnMenuBar(hwnd, screen)) {
     UINT nc =
         vk == VK_RBUTTON ? (down ? WM_NCRBUTTONDOWN : WM_NCRBUTTONUP) : (down ? WM_NCLBUTTONDOWN : WM_NCLBUTTONUP);
     if (vk != VK_MBUTTON) Queue(hwnd, nc, HTMENU, ScreenParam(screen));

@@ -582,10 +582,19 @@ bool IsMouse(UINT m) {
   return (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST && m != WM_MOUSEWHEEL) || (m >= WM_NCMOUSEMOVE && m <= 0x00A9);
 }
 
+// The menus the thread runs, one within another (a popup tracked from a menu's command).
+thread_local int t_menuLoops = 0;
+
 // Runs the menu modally on the calling thread: `start` shows its first state, then the
 // thread's input drives it until an item is chosen or the menu is dismissed.
 template <typename Start>
 UINT RunLoop(Loop& loop, Start start) {
+  struct Running {
+    Running() { ++t_menuLoops; }
+    ~Running() { --t_menuLoops; }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+  } running;
   if (GetCapture()) ReleaseCapture();
   if (loop.notify) {
     SendMessageA(loop.owner, WM_ENTERMENULOOP, loop.bar ? FALSE : TRUE, 0);
@@ -986,6 +995,8 @@ BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT position, RECT* rect) {
 }
 
 int UiMenuItemHeight() { return std::max(Px(22), ThemeLineHeight() + Px(6)); }
+
+bool UiTracksMenu() { return t_menuLoops > 0; }
 
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*) {
   if (!IsMenu(menu) || !IsWindow(owner)) {

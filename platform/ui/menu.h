@@ -77,6 +77,9 @@ BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT position, RECT* rect);
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* ignored);
 // The height of one item of a shown popup at the current scale (tests aim at items).
 int UiMenuItemHeight();
+// Whether the calling thread runs a menu (a bar's or a popup's) at the moment: the keys it
+// takes from the keyboard then are the menu's.
+bool UiTracksMenu();
 
 // Accelerator tables.
 constexpr BYTE FVIRTKEY = 0x01;

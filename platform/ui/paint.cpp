@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <utility>
 
 #include "platform/gfx/gditext.h"
@@ -101,6 +102,8 @@ GdiPixelTarget TargetOf(Surface& s, RECT clip, POINT origin) {
 // kept for the program's life: device contexts keep it selected.
 HFONT ThemeFontOf(bool typed) {
   static auto* fonts = new std::map<std::pair<int, bool>, HFONT>;  // never destroyed: DCs may outlive statics
+  static std::mutex made;  // a box shown from another thread measures its text too
+  const std::lock_guard<std::mutex> lock(made);
   HFONT& font = (*fonts)[{g_scale, typed}];
   if (!font) {
     const int em = 12 * g_scale / 100;
@@ -113,22 +116,35 @@ HFONT ThemeFontOf(bool typed) {
 
 HFONT ThemeFont() { return ThemeFontOf(false); }
 
-HDC MeasureDC(bool typed = false) {
-  static std::uint32_t pixel = 0;
-  static HDC dc = nullptr;
-  if (!dc) {
+// A DC to measure text on, one for each thread: a box shown from another thread measures
+// its text while the main thread paints, each with its own font selected.
+class cMeasureDC {
+ public:
+  cMeasureDC() {
     GdiPixelTarget t;
-    t.pBits = reinterpret_cast<BYTE*>(&pixel);
+    t.pBits = reinterpret_cast<BYTE*>(&pixel_);
     t.nWidth = t.nHeight = 1;
     t.nPitch = 4;
     t.nBitCount = 32;
     t.dwMaskR = 0xFF0000;
     t.dwMaskG = 0xFF00;
     t.dwMaskB = 0xFF;
-    dc = GdiCreateTargetDC(t);
+    dc_ = GdiCreateTargetDC(t);
   }
-  SelectObject(dc, ThemeFontOf(typed));
-  return dc;
+  ~cMeasureDC() { GdiDeleteTargetDC(dc_); }
+  cMeasureDC(const cMeasureDC&) = delete;
+  cMeasureDC& operator=(const cMeasureDC&) = delete;
+  HDC dc() const { return dc_; }
+
+ private:
+  std::uint32_t pixel_ = 0;
+  HDC dc_ = nullptr;
+};
+
+HDC MeasureDC(bool typed = false) {
+  static thread_local cMeasureDC measure;
+  SelectObject(measure.dc(), ThemeFontOf(typed));
+  return measure.dc();
 }
 
 }  // namespace

@@ -519,12 +519,12 @@ INT_PTR PropertySheetA(const PROPSHEETHEADERA* header) {
     ui::SheetOf(sheet)->modal = modal;
   }
   if ((header->dwFlags & PSH_USECALLBACK) && header->pfnCallback) header->pfnCallback(sheet, PSCB_INITIALIZED, 0);
-  // Modal: the owner waits disabled while the sheet runs, from its first page on.
+  // Modal: the owner and the thread's other windows wait disabled while the sheet runs,
+  // from its first page on.
   HWND owner = modal && header->hwndParent ? GetAncestor(header->hwndParent, GA_ROOT) : nullptr;
-  bool ownerWasEnabled = owner && IsWindowEnabled(owner);
-  if (ownerWasEnabled) EnableWindow(owner, FALSE);
+  if (modal) ui::HoldWindowsUnder(sheet, owner);
   if (!ui::Activate(sheet, static_cast<int>(start), true)) {
-    if (ownerWasEnabled) EnableWindow(owner, TRUE);
+    ui::ReleaseWindowsUnder(sheet);
     DestroyWindow(sheet);
     return -1;
   }
@@ -554,7 +554,7 @@ INT_PTR PropertySheetA(const PROPSHEETHEADERA* header) {
       DispatchMessageA(&msg);
     }
   }
-  if (ownerWasEnabled) EnableWindow(owner, TRUE);
+  ui::ReleaseWindowsUnder(sheet);
   if (IsWindow(sheet)) DestroyWindow(sheet);
   if (owner) SetActiveWindow(owner);
   return result;

@@ -41,7 +41,6 @@ struct DialogData {
   HWND savedFocus = nullptr;
   int baseX = 6;
   int baseY = 12;
-  HWND modalOwner = nullptr;  // the owner a modal loop disabled; enabled again as it ends
 };
 
 struct Window {
@@ -80,6 +79,11 @@ struct Window {
   // WM_GETMINMAXINFO with (outer sizes), asked as it is reported to the host.
   bool trackAsked = false;
   POINT minTrack{}, maxTrack{};
+  // The modal dialog, box or sheet it waits under, disabled (HoldWindowsUnder), and whether
+  // its program wants it enabled once that loop ends (its EnableWindow calls meanwhile).
+  HWND heldBy = nullptr;
+  bool enabledAfterHold = true;
+  bool modalLoop = false;  // it runs a modal loop: the windows it holds wait under it
 };
 
 // Everything of the layer is guarded by one lock, never held while a window procedure
@@ -90,6 +94,8 @@ using Guard = std::lock_guard<std::recursive_mutex>;
 Window* Find(HWND hwnd);
 // Calls the window's procedure on the calling thread (0 for an unknown window).
 LRESULT CallProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// The windows whose procedures run on the calling thread now, the innermost last.
+std::vector<HWND> RunningWindows();
 // Tells the parent: WM_COMMAND (id, code) with the control as lParam.
 void NotifyParent(HWND control, WORD code);
 // The frame insets a style gives a window (caption, frames, edges, scroll bars, menu);
@@ -108,9 +114,10 @@ LPARAM SizeParam(Window& w);
 bool SameName(const std::string& a, const std::string& b);
 std::string ClassNameOf(LPCSTR name);
 // Input queued for a thread. The keys and text queued for the thread's keyboard focus
-// (toFocus) are the focus's within their top-level window as the thread takes them: a
-// click queued before them that moves the focus (into an edit, say) has the keys typed
-// after it reach the control it focused, however late the thread comes to them.
+// (toFocus) are the focus's as the thread takes them: a click queued before them that
+// moves the focus (into an edit, say), or opens a box, or a Return that closes one, has
+// the keys typed after it reach the control then focused, however late the thread comes
+// to them. A key held from before stays with its top-level window.
 struct QueuedInput : MSG {
   bool toFocus = false;
 };
@@ -128,6 +135,9 @@ struct ThreadInput {
   // of the message the thread took last (what GCS_RESULTSTR reads).
   std::vector<std::string> results;
   std::string result;
+  // The top-level window of the last key press the thread took: the text that press
+  // typed, queued after it, is that window's.
+  HWND lastPressRoot = nullptr;
 };
 ThreadInput& InputOf(DWORD threadId);  // under Lock()
 // The scroll bar state of a window's bar or of a scroll-bar control, null when none.
@@ -200,9 +210,22 @@ bool ShowsOwned(HWND owner, const std::function<bool(const Window&)>& which);
 // the thread, else the enabled window over hwnd), or hwnd itself when there is none; null
 // when the close may reach hwnd.
 HWND WindowACloseWaitsFor(HWND hwnd);
+// A modal loop of `modal` (a dialog, message box or property sheet) starts: its owner and
+// every other top-level window of its thread (menus, tooltips and the windows `modal` owns
+// aside) wait disabled under it, and a host keeps `modal` above them.
+void HoldWindowsUnder(HWND modal, HWND owner);
+// The loop ended: each window it held takes the state it had as the loop started, or the
+// last one its program asked for meanwhile. Idempotent.
+void ReleaseWindowsUnder(HWND modal);
+// A program's EnableWindow of a window held under a modal loop: its wish is kept for the
+// loop's end, and the window stays disabled meanwhile; false for a window no loop holds.
+// Call under Lock().
+bool KeepHeldState(Window& w, bool enable);
 // The owner a message box is given: the caller's owner where a person sees it, else the
-// window the person acts in (the thread's active window), so that the box stands over the
-// window whose action it tells of, which waits disabled under it.
+// window whose action it tells of (the innermost top-level window whose procedure runs on
+// the thread, where a person sees it and it takes input: F5 in a palette is the stage
+// window's command), else the window the person acts in (the thread's active window), so
+// that the box stands over that window, which waits disabled under it.
 HWND ShownBoxOwner(HWND owner);
 // Mouse input as UiInjectMouseMove/UiInjectMouseButton give it, found within `top`
 // (null: among all top-level windows).

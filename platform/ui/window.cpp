@@ -62,7 +62,10 @@ void FreeWindow(HWND hwnd) {
     if (in.focus == hwnd) in.focus = nullptr;
     if (in.active == hwnd) in.active = nullptr;
     if (in.capture == hwnd) in.capture = nullptr;
-    in.input.erase(std::remove_if(in.input.begin(), in.input.end(), [&](const MSG& m) { return m.hwnd == hwnd; }),
+    // Keys for the focus stay for the focus the thread has as it takes them (handles are
+    // never used again).
+    in.input.erase(std::remove_if(in.input.begin(), in.input.end(),
+                                  [&](const QueuedInput& m) { return m.hwnd == hwnd && !m.toFocus; }),
                    in.input.end());
   }
   if (s.foreground == hwnd) s.foreground = nullptr;
@@ -99,6 +102,27 @@ Window* Find(HWND hwnd) {
 
 ThreadInput& InputOf(DWORD threadId) { return S().input[threadId]; }
 
+namespace {
+
+// The windows whose procedures run on this thread, the innermost last: the outermost ones
+// that fit, and how deep the calls go. Nothing to destroy: a thread may still pump its
+// messages while the program's end destroys what it can.
+constexpr int kRunningKept = 128;
+thread_local HWND t_running[kRunningKept];
+thread_local int t_runningDepth = 0;
+
+struct Running {
+  explicit Running(HWND hwnd) {
+    if (t_runningDepth < kRunningKept) t_running[t_runningDepth] = hwnd;
+    ++t_runningDepth;
+  }
+  ~Running() { --t_runningDepth; }
+  Running(const Running&) = delete;
+  Running& operator=(const Running&) = delete;
+};
+
+}  // namespace
+
 LRESULT CallProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   WNDPROC proc;
   {
@@ -107,8 +131,11 @@ LRESULT CallProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!w) return 0;
     proc = w->proc;
   }
+  const Running running(hwnd);
   return proc ? proc(hwnd, message, wParam, lParam) : DefWindowProcA(hwnd, message, wParam, lParam);
 }
+
+std::vector<HWND> RunningWindows() { return {t_running, t_running + std::min(t_runningDepth, kRunningKept)}; }
 
 void NotifyParent(HWND control, WORD code) {
   HWND parent;

@@ -84,6 +84,24 @@ bool IsButtonRelease(UINT message) {
   return message == WM_LBUTTONUP || message == WM_RBUTTONUP || message == WM_MBUTTONUP;
 }
 
+// Whether a key queued for the focus goes to the focus as it is when the thread takes the
+// key (under Lock()). Within the key's window it always does (a click into an edit before
+// it). Into another window, or from a window that went, a key pressed after the input
+// that moved the focus there does too: the box a click opened, the owner of a chooser a
+// Return closed, the window another click chose. A key held from before (its repeats and
+// its release) stays with its window: a Return let go after its press opened a question
+// must not answer it. Typed text goes with the press that typed it (the thread took that
+// press for lastPressRoot): the letter of a menu item's key that opened a file chooser is
+// not typed into the chooser's name.
+bool FollowsFocus(const MSG& key, HWND focus, HWND lastPressRoot) {
+  if (Find(key.hwnd) && RootOf(focus) == RootOf(key.hwnd)) return true;
+  const bool press = key.message == WM_KEYDOWN || key.message == WM_SYSKEYDOWN;
+  const bool release = key.message == WM_KEYUP || key.message == WM_SYSKEYUP;
+  if (press) return !(key.lParam & (LPARAM{1} << 30));
+  if (release) return false;
+  return !lastPressRoot || lastPressRoot == RootOf(focus);
+}
+
 // A press on a window that is not active activates it, as the window's answer to
 // WM_MOUSEACTIVATE says (a menu declines); false when the answer drops the press.
 bool ActivateOnPress(const MSG& msg) {
@@ -147,10 +165,8 @@ bool GenerateLayer(MSG* msg, HWND filter, UINT filterMin, UINT filterMax, bool r
       Guard g(Lock());
       ThreadInput& in = InputOf(tid);
       for (auto it = in.input.begin(); it != in.input.end();) {
-        // Keys for the focus go where the focus is now within their window, as earlier
-        // input there left it (a box or dialog opened meanwhile is another window: what
-        // was typed before it showed is not its).
-        if (it->toFocus && in.focus && in.focus != it->hwnd && RootOf(in.focus) == RootOf(it->hwnd))
+        // Keys for the focus go where the focus is now, as earlier input left it.
+        if (it->toFocus && in.focus && in.focus != it->hwnd && FollowsFocus(*it, in.focus, in.lastPressRoot))
           it->hwnd = in.focus;
         if (!MatchesFilter(it->hwnd, it->message, filter, filterMin, filterMax)) {
           ++it;
@@ -170,6 +186,8 @@ bool GenerateLayer(MSG* msg, HWND filter, UINT filterMin, UINT filterMax, bool r
         }
         found = *it;
         haveInput = true;
+        if (remove && (found.message == WM_KEYDOWN || found.message == WM_SYSKEYDOWN))
+          in.lastPressRoot = RootOf(found.hwnd);
         if (remove) in.input.erase(it);
         break;
       }

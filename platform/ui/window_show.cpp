@@ -64,6 +64,8 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
     Window* w = Find(hwnd);
     if (!w) return FALSE;
     wasDisabled = (w->style & WS_DISABLED) != 0;
+    // Under a modal loop the window waits disabled whatever its program asks.
+    if (KeepHeldState(*w, enable != FALSE)) return wasDisabled ? TRUE : FALSE;
     if (wasDisabled == !enable) return wasDisabled ? TRUE : FALSE;
     if (enable) {
       w->style &= ~WS_DISABLED;

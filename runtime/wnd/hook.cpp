@@ -30,6 +30,18 @@ bool cHook::IsHookKey(WPARAM key) {
   }
 }
 
+bool cHook::IsNavigationKey(WPARAM key) {
+  switch (static_cast<int>(key)) {
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN:
+      return true;
+    default:
+      return false;
+  }
+}
+
 void cHook::UnhookAll() {
   if (s_hHook) UnhookWindowsHookEx(s_hHook);
   s_hHook = nullptr;
@@ -71,6 +83,14 @@ int CtrlHeldAt(WPARAM key, LPARAM data) {
   return GetKeyState(VK_CONTROL) < 0 ? 1 : 0;
 }
 
+// Whether a key pressed in the window opens its menu: a letter or digit with Alt (the key's
+// context code) where the window has a menu bar.
+bool OpensMenu(HWND window, WPARAM key, LPARAM data) {
+  const bool alt = (static_cast<DWORD>(data) & 0x20000000u) != 0;
+  const bool alnum = (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9');
+  return alt && alnum && GetMenu(window);
+}
+
 }  // namespace
 
 LRESULT cHook::HookProc(int code, WPARAM wParam, LPARAM lParam) {
@@ -83,8 +103,20 @@ LRESULT cHook::HookProc(int code, WPARAM wParam, LPARAM lParam) {
   HWND active = GetActiveWindow();
   auto* hook = static_cast<cHook*>(GetPropA(active, "cHook"));
   if (!hook || hook->m_hWnd != active) return CallNextHookEx(s_hHook, code, wParam, lParam);
+  // A menu's keys are the menu's alone, and so is the key that opens it: a copy posted to the
+  // window comes to the menu as a second press (the letter that opened a submenu chose that
+  // submenu's item of the same letter, Return on a submenu chose its first item) or reaches
+  // the window beside it (an arrow that moved the menu's choice scrolled the stage too).
+  if (UiTracksMenu() || (!(static_cast<DWORD>(lParam) & 0x80000000u) && OpensMenu(active, wParam, lParam)))
+    return CallNextHookEx(s_hHook, code, wParam, lParam);
+  // A window that holds the focus itself (or whose controls hold none) gets the key as it
+  // comes: a copy of it would be a second press. Only a navigation key still comes, since
+  // the dialog manager takes it for its moves between controls before the window sees it.
+  const HWND focus = GetFocus();
+  const bool itself = !focus || focus == active;
+  const bool copy = !(hook->m_bCtrlFilter && s_bCtrl) && !itself;
   if (static_cast<DWORD>(lParam) & 0x80000000u) {
-    if (!(hook->m_bCtrlFilter && s_bCtrl)) PostMessageA(active, WM_KEYUP, wParam, lParam);
+    if (copy) PostMessageA(active, WM_KEYUP, wParam, lParam);
     return CallNextHookEx(s_hHook, code, wParam, lParam);
   }
   if (wParam == static_cast<WPARAM>(VK_RETURN) || wParam == static_cast<WPARAM>(VK_ESCAPE)) {
@@ -95,10 +127,10 @@ LRESULT cHook::HookProc(int code, WPARAM wParam, LPARAM lParam) {
   } else {
     bool composing = Composing(active);
     if (!composing && IsHookKey(wParam)) {
-      PostMessageA(active, WM_HOOKKEY, wParam, lParam);
+      if (!itself || IsNavigationKey(wParam)) PostMessageA(active, WM_HOOKKEY, wParam, lParam);
       return CallNextHookEx(s_hHook, code, wParam, lParam);
     }
   }
-  if (!(hook->m_bCtrlFilter && s_bCtrl)) PostMessageA(active, WM_KEYDOWN, wParam, lParam);
+  if (copy) PostMessageA(active, WM_KEYDOWN, wParam, lParam);
   return CallNextHookEx(s_hHook, code, wParam, lParam);
 }

@@ -1,7 +1,9 @@
 // The keyboard hook of the dialogs: a thread-wide keyboard hook re-posts the keys of
 // the active window to it when the window carries a hook object (window property
 // "cHook"), so that every dialog sees its keys although they go to the focused control.
-// Enter and the navigation keys stay with the input method while it composes.
+// A window that holds the focus itself gets each key once, as it comes (of the keys the
+// dialog manager takes, the arrows come again as WM_HOOKKEY). Enter and the navigation
+// keys stay with the input method while it composes.
 #pragma once
 
 #include "platform/ui/winuser.h"
@@ -24,6 +26,9 @@ class cHook {
   bool Set(HWND hwnd, int ctrlFilter);
   static LRESULT HookProc(int code, WPARAM wParam, LPARAM lParam);
   static bool IsHookKey(WPARAM key);
+  // The keys the dialog manager takes from a window for its moves between controls (the
+  // arrows): the only ones a window that holds the focus itself gets a copy of.
+  static bool IsNavigationKey(WPARAM key);
   static void UnhookAll();
 
   // Program-wide: the hook, and whether Ctrl was held as of the key the thread took last

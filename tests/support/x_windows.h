@@ -158,26 +158,33 @@ inline std::vector<TopWindow> ShownTopWindows(Display* d) {
   return shown;
 }
 
-// Whether a shown top-level window is a dropped menu: the program marks its menus as pop-up
-// menus for the window manager. Other windows that show meanwhile (a palette that opens
-// late, a tooltip) are not taken for one.
-inline bool IsPopupMenu(Display* d, Window w) {
+// Whether a shown top-level window is of a type the program marked for the window manager
+// (_NET_WM_WINDOW_TYPE_POPUP_MENU, ..._TOOLTIP).
+inline bool HasWindowType(Display* d, Window w, const char* typeName) {
   Atom type = 0;
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  bool menu = false;
+  bool has = false;
   const ErrorsIgnored ignored(d);
   if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_WINDOW_TYPE", False), 0, 16, False, XA_ATOM, &type, &format,
                          &count, &after, &data) == Success &&
       data && format == 32) {
-    const Atom popup = XInternAtom(d, "_NET_WM_WINDOW_TYPE_POPUP_MENU", False);
+    const Atom wanted = XInternAtom(d, typeName, False);
     const Atom* types = reinterpret_cast<const Atom*>(data);
-    menu = std::find(types, types + count, popup) != types + count;
+    has = std::find(types, types + count, wanted) != types + count;
   }
   if (data) XFree(data);
-  return menu;
+  return has;
 }
+
+// Whether a shown top-level window is a dropped menu: the program marks its menus as pop-up
+// menus for the window manager. Other windows that show meanwhile (a palette that opens
+// late, a tooltip) are not taken for one.
+inline bool IsPopupMenu(Display* d, Window w) { return HasWindowType(d, w, "_NET_WM_WINDOW_TYPE_POPUP_MENU"); }
+
+// Whether a shown top-level window is a tooltip (a button's tip where the pointer rests).
+inline bool IsTooltip(Display* d, Window w) { return HasWindowType(d, w, "_NET_WM_WINDOW_TYPE_TOOLTIP"); }
 
 // Whether a menu shows that was not among the windows listed before.
 inline bool NewMenuShown(Display* d, const std::vector<Window>& before) {

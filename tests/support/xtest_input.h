@@ -67,6 +67,17 @@ inline bool WaitForShot(Display* d, Shot& shot, int ms, const std::function<bool
   }
 }
 
+// Takes screenshots until the screen holds still (two shots alike in a row) and the still
+// one satisfies test, where one is given; false at the deadline. The last shot stays in shot.
+inline bool WaitForStillShot(Display* d, Shot& shot, int ms, const std::function<bool(const Shot&)>& test = {}) {
+  Shot last;
+  return WaitForShot(d, shot, ms, [&](const Shot& s) {
+    const bool still = s.pixels == last.pixels;
+    last = s;
+    return still && (!test || test(s));
+  });
+}
+
 // Whether the display has XTest. Also makes errors of requests harmless: a window the
 // test looks at may be gone by the time the request reaches the server (a box closing),
 // and Xlib's default handler would end the test process.
@@ -116,8 +127,9 @@ inline Window TopAt(Display* d, int x, int y) {
 
 // Gives a window the keyboard focus, as a click on it would under a window manager.
 inline void Focus(Display* d, Window window) {
+  // A window that went or was not yet shown (a box closing as it is found) refuses it.
+  const xwin::ErrorsIgnored ignored(d);
   XSetInputFocus(d, window, RevertToParent, CurrentTime);
-  XFlush(d);
 }
 
 // The window that has the keyboard focus (None, or PointerRoot when the keys go to the

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/msgbox.h"
+#include "platform/host/host_windows.h"
 #include "platform/ui/textwrap.h"
 #include "platform/ui/uiinternal.h"
 #include "support/scoped_echo.h"
@@ -486,6 +487,115 @@ TEST_F(DialogTest, MessageBoxIsADialogThatDisablesItsOwner) {
   ClearRecordedMessageBoxes();
 }
 
+HostWindowId HostIdOf(HWND hwnd) { return static_cast<HostWindowId>(reinterpret_cast<std::uintptr_t>(hwnd)); }
+
+// While a modal loop runs (a message box, a dialog), its owner and every other top-level
+// window of its thread wait disabled under it, shown or hidden, whatever their program asks
+// meanwhile, and the host is told which window they wait under; as it ends, each takes the
+// state it had, or the last one its program asked for meanwhile. A window of another
+// thread, a menu and a window the dialog owns go on taking input. A box over the dialog
+// holds the dialog too, and gives it back first.
+TEST_F(DialogTest, AModalLoopHoldsEveryOtherWindowOfItsThreadAndGivesEachItsStateBack) {
+  enum class eMeanwhile { Nothing, Disables, Enables };
+  struct sWindow {
+    const char* name;
+    DWORD style;
+    bool enabledBefore;
+    eMeanwhile meanwhile;
+    bool enabledAfter;
+    HWND hwnd = nullptr;
+  };
+  std::vector<sWindow> windows = {
+      {"its owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, true, eMeanwhile::Nothing, true},
+      {"a window that took input", WS_OVERLAPPEDWINDOW | WS_VISIBLE, true, eMeanwhile::Nothing, true},
+      {"a hidden window", WS_OVERLAPPEDWINDOW, true, eMeanwhile::Nothing, true},
+      {"a window disabled before", WS_OVERLAPPEDWINDOW | WS_VISIBLE, false, eMeanwhile::Nothing, false},
+      {"a window its program disables meanwhile", WS_OVERLAPPEDWINDOW | WS_VISIBLE, true, eMeanwhile::Disables, false},
+      {"a window its program enables meanwhile", WS_OVERLAPPEDWINDOW | WS_VISIBLE, false, eMeanwhile::Enables, true},
+  };
+  for (sWindow& w : windows) {
+    w.hwnd = Keep(MakeTop(w.style));
+    EnableWindow(w.hwnd, w.enabledBefore ? TRUE : FALSE);
+  }
+  const HWND owner = windows[0].hwnd;
+  // A menu, and a window of another thread (which pumps its messages meanwhile).
+  const HWND menu = Keep(MakeTop(WS_POPUP | WS_VISIBLE));
+  SetWindowLongA(menu, GWL_EXSTYLE, WS_EX_TOOLWINDOW);
+  std::atomic<HWND> foreign{nullptr};
+  std::atomic<bool> done{false};
+  std::thread other([&] {
+    foreign = MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    while (!done) {
+      MSG msg;
+      while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+      std::this_thread::yield();
+    }
+    DestroyWindow(foreign);
+  });
+  ASSERT_TRUE(WaitUntil(kWaitDeadlineMs, [&] { return foreign.load() != nullptr; }));
+  for (const bool messageBox : {true, false}) {
+    SCOPED_TRACE(messageBox ? "a message box" : "a dialog");
+    std::vector<std::string> during;  // what went wrong while it ran
+    bool nestedHeldTheDialog = false, nestedGaveItBack = false;
+    UiSetModalScript([&](UiModalLoop& loop) {
+      if (loop.owner != owner) {
+        // The box over the dialog: the dialog waits under it.
+        nestedHeldTheDialog = !IsWindowEnabled(loop.owner);
+        return loop.kind == UiModalKind::MessageBox;
+      }
+      HostWindowState box{};
+      if (!HostFindWindow(HostIdOf(loop.window), box) || !box.modal)
+        during.push_back("the host was not told of the loop");
+      for (const sWindow& w : windows) {
+        if (w.meanwhile == eMeanwhile::Disables) EnableWindow(w.hwnd, FALSE);
+        if (w.meanwhile == eMeanwhile::Enables) EnableWindow(w.hwnd, TRUE);
+        if (IsWindowEnabled(w.hwnd)) during.push_back(std::string(w.name) + " took input");
+        HostWindowState state{};
+        if (HostFindWindow(HostIdOf(w.hwnd), state) && state.heldBy != HostIdOf(loop.window))
+          during.push_back(std::string(w.name) + " was not told to the host as held");
+      }
+      if (!IsWindowEnabled(menu)) during.push_back("the menu was held");
+      if (!IsWindowEnabled(foreign)) during.push_back("the window of another thread was held");
+      if (!messageBox) {
+        // A box of the dialog's: the dialog waits under it, and takes input again after it.
+        ScriptMessageBoxAnswers({IDOK});
+        MessageBoxA(loop.window, "x", "y", MB_OK);
+        nestedGaveItBack = IsWindowEnabled(loop.window) && !IsWindowEnabled(windows[1].hwnd);
+        UiModalPress(loop.window, IDOK);
+      }
+      return true;
+    });
+    {
+      ScopedMessageBoxEcho quietBoxes(false);
+      if (messageBox) {
+        ScriptMessageBoxAnswers({IDOK});
+        EXPECT_EQ(MessageBoxA(owner, "消しますか？", "確認", MB_OKCANCEL), IDOK);
+      } else {
+        EXPECT_EQ(DialogBoxIndirectParamA(nullptr, &kDialog, owner, &TestProc, 0), IDOK);
+      }
+    }
+    UiSetModalScript(nullptr);
+    ClearRecordedMessageBoxes();
+    for (const std::string& wrong : during) ADD_FAILURE() << wrong;
+    if (!messageBox) {
+      EXPECT_TRUE(nestedHeldTheDialog) << "the dialog took input under its box";
+      EXPECT_TRUE(nestedGaveItBack) << "the box did not give the dialog back alone";
+    }
+    for (sWindow& w : windows) {
+      EXPECT_EQ(IsWindowEnabled(w.hwnd) != FALSE, w.enabledAfter) << w.name;
+      HostWindowState state{};
+      if (HostFindWindow(HostIdOf(w.hwnd), state)) {
+        EXPECT_EQ(state.heldBy, 0u) << w.name;
+      }
+      // As it was before, for the next kind.
+      EnableWindow(w.hwnd, w.enabledBefore ? TRUE : FALSE);
+    }
+    EXPECT_TRUE(IsWindowEnabled(menu) && IsWindowEnabled(foreign));
+  }
+  done = true;
+  other.join();
+}
+
 // A question whose path wraps: at 100 % and 200 % the box is high enough for every line its
 // text control draws, each line in its own row above the buttons, and it fits the screen.
 TEST_F(DialogTest, AMessageBoxMakesRoomForEveryLineOfAWrappedText) {
@@ -566,6 +676,59 @@ TEST_F(DialogTest, ABoxOfAnOwnerOffTheScreenIsCentredWhereAPersonLooks) {
   }
   UiSetModalScript(nullptr);
   UiSetDesktopSize(0, 0);
+  ClearRecordedMessageBoxes();
+}
+
+// The window whose procedure asks for a box of the frame's (kept off the display), and the
+// message that makes it ask; the window that forwards a command to it, and that message.
+HWND g_asking = nullptr, g_forwarding = nullptr;
+constexpr UINT kAsk = WM_USER + 40, kForward = WM_USER + 41;
+HWND g_frame = nullptr;
+
+LRESULT AskingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kAsk) return MessageBoxA(g_frame, "ステージファイルのパスが無効です！", "エラー", MB_OK);
+  if (message == kForward) return SendMessageA(g_asking, kAsk, 0, 0);
+  return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+// A box whose owner no person sees (the editor's frame), asked for while a window answers a
+// command (the stage window's test play, forwarded from a palette that has the keyboard),
+// stands over that window, which waits under it and is active again after it; asked for
+// while no window's procedure runs, it stands over the active window.
+TEST_F(DialogTest, ABoxOfAnUnseenOwnerIsTheWindowsWhoseCommandAskedForIt) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = &AskingProc;
+  wc.lpszClassName = "AskingWindow";
+  RegisterClassA(&wc);
+  g_frame = Keep(MakeTop(WS_POPUP | WS_VISIBLE, 9999, 9999, 1, 1));
+  UiKeepOffHost(g_frame);
+  g_asking = Keep(CreateWindowExA(0, "AskingWindow", "stage", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, g_frame,
+                                  nullptr, nullptr, nullptr));
+  g_forwarding = Keep(CreateWindowExA(WS_EX_TOOLWINDOW, "AskingWindow", "palette", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                      500, 0, 200, 200, g_asking, nullptr, nullptr, nullptr));
+  ScopedMessageBoxEcho quietBoxes(false);
+  HWND owner = nullptr;
+  bool ownerWaited = false;
+  UiSetModalScript([&](UiModalLoop& loop) {
+    owner = loop.owner;
+    ownerWaited = !IsWindowEnabled(loop.owner);
+    return loop.kind == UiModalKind::MessageBox;
+  });
+  for (const bool forwarded : {true, false}) {
+    SCOPED_TRACE(forwarded ? "a command forwarded to the window" : "no window's procedure runs");
+    SetActiveWindow(g_forwarding);  // the palette has the keyboard
+    owner = nullptr;
+    ScriptMessageBoxAnswers({IDOK});
+    if (forwarded) {
+      SendMessageA(g_forwarding, kForward, 0, 0);
+    } else {
+      MessageBoxA(g_frame, "x", "y", MB_OK);
+    }
+    EXPECT_EQ(owner, forwarded ? g_asking : g_forwarding);
+    EXPECT_TRUE(ownerWaited);
+    EXPECT_EQ(GetActiveWindow(), forwarded ? g_asking : g_forwarding);
+  }
+  UiSetModalScript(nullptr);
   ClearRecordedMessageBoxes();
 }
 

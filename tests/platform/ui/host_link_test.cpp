@@ -113,6 +113,36 @@ TEST_F(HostLinkTest, HostEventsBecomeMessagesOfTheWindow) {
   UiInjectKey(nullptr, VK_F5, false);
 }
 
+// Keys and text the host read from a window already gone (a box closed a moment before the
+// host took its window down) are the program's still: they reach its focus.
+TEST_F(HostLinkTest, KeysFromAWindowAlreadyGoneReachTheFocus) {
+  HWND top = Keep(MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200));
+  HWND edit = CreateWindowExA(0, WC_EDIT, "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, top, nullptr, nullptr, nullptr);
+  HWND box = MakeTop(WS_POPUP | WS_VISIBLE, 50, 50, 100, 50);
+  DestroyWindow(box);
+  SetActiveWindow(top);
+  SetFocus(edit);
+  Pump();
+  HostEvent text;
+  text.kind = HostEventKind::Text;
+  text.window = IdOf(box);
+  text.textUtf8 = "Mex";
+  HostPostEvent(text);
+  HostEvent key;
+  key.kind = HostEventKind::Key;
+  key.window = IdOf(box);
+  key.vk = VK_BACK;
+  key.down = true;
+  HostPostEvent(key);
+  key.down = false;
+  HostPostEvent(key);
+  Pump();
+  char buffer[16] = {};
+  GetWindowTextA(edit, buffer, sizeof(buffer));
+  EXPECT_EQ(std::string(buffer), "Me");
+  EXPECT_GE(GetKeyState(VK_BACK), 0) << "the key was let go";
+}
+
 // A window the user may size tells the host the sizes it takes (its track sizes less its
 // frame, as the host shows it), so that a desktop offers no other; the size it has is one
 // of them however the program sized it. A window of one size tells none: the host gives
@@ -429,12 +459,12 @@ HWND Shown(HWND owner = nullptr) {
 
 }  // namespace
 
-// The window manager's close of a window that waits for a box (disabled under it, or the
-// owner of the window under it) or that its program disabled does not reach it: the
-// window stays, and the box takes the activation, as a click on a disabled owner gives it.
-// A box whose owner no person sees (the editor's frame) stands over the window acted in,
-// which waits under it. A window the box is not about closes; once the box is answered,
-// so does the window that waited.
+// The window manager's close of a window that waits for a box (disabled under it, the
+// owner of the window under it, or any other window of the program, which waits disabled
+// under the box too) or that its program disabled does not reach it: the window stays,
+// and the box takes the activation, as a click on a disabled owner gives it. A box whose
+// owner no person sees (the editor's frame) stands over the window acted in, which waits
+// under it. Once the box is answered, the window that waited closes.
 TEST_F(HostLinkTest, AWindowManagersCloseWaitsForTheBoxTheWindowWaitsFor) {
   ScopedMessageBoxEcho quiet(false);
   SetMessageBoxesOnScreen(true);  // a person answers the boxes: the modal script here
@@ -445,7 +475,7 @@ TEST_F(HostLinkTest, AWindowManagersCloseWaitsForTheBoxTheWindowWaitsFor) {
   };
   for (const sCase& c : {sCase{"the box's owner", 0, true}, sCase{"the owner of the box's owner", 1, true},
                          sCase{"the window acted in, the box's owner unseen", 2, true},
-                         sCase{"a window the box is not about", 0, false}}) {
+                         sCase{"another window of the program, which the box is not about", 0, false}}) {
     SCOPED_TRACE(c.name);
     HWND window = Shown();
     HWND owned = Shown(window);
@@ -470,14 +500,12 @@ TEST_F(HostLinkTest, AWindowManagersCloseWaitsForTheBoxTheWindowWaitsFor) {
     });
     MessageBoxA(boxOwner, "ステージファイルの保存に失敗しました！", "エラー", MB_OK);
     UiSetModalScript(nullptr);
-    EXPECT_EQ(reached, !c.aboutIt);
-    if (c.aboutIt) {
-      EXPECT_TRUE(IsWindow(window));
-      EXPECT_EQ(activeAfter, box) << "the box did not take the activation";
-      EXPECT_EQ(raises, 1u) << "the host was not asked to raise the box";
-      EXPECT_TRUE(IsWindowEnabled(window));
-      EXPECT_TRUE(CloseReaches(window)) << "after the box";
-    }
+    EXPECT_FALSE(reached);
+    EXPECT_TRUE(IsWindow(closed));
+    EXPECT_EQ(activeAfter, box) << "the box did not take the activation";
+    EXPECT_EQ(raises, 1u) << "the host was not asked to raise the box";
+    EXPECT_TRUE(IsWindowEnabled(closed));
+    EXPECT_TRUE(CloseReaches(closed)) << "after the box";
     EXPECT_FALSE(IsWindow(closed));
     if (IsWindow(window)) DestroyWindow(window);
   }

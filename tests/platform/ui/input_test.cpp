@@ -1,5 +1,8 @@
 #include <algorithm>
+#include <functional>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "platform/host/host_ime.h"
 #include "ui_fixture.h"
@@ -184,6 +187,51 @@ void ExpectCaptureTakesTheMouse(HWND dbl, HWND plain) {
   EXPECT_EQ(Only(dbl, {WM_CAPTURECHANGED, WM_MOUSEMOVE}).size(), 1u);
   EXPECT_EQ(Only(dbl, {WM_CAPTURECHANGED}).size(), 1u);
   EXPECT_EQ(Only(plain, {WM_MOUSEMOVE}).size(), 1u);
+}
+
+// A window with a menu bar that holds the capture takes the mouse over its own bar as it
+// takes it anywhere else: a move and a release in its client coordinates (above its client
+// area), not the bar's clicks (a drag let go over the window's bar ends there). Without the
+// capture the bar's clicks are the frame's.
+TEST_F(UiInputTest, TheCaptureTakesTheMouseOverItsOwnMenuBar) {
+  HWND top = Keep(MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE));
+  HMENU bar = CreateMenu();
+  HMENU file = CreatePopupMenu();
+  AppendMenuA(file, MF_STRING, 100, "Item");
+  AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
+  ASSERT_TRUE(SetMenu(top, bar));
+  SetActiveWindow(top);
+  Pump();
+  POINT onBar{8, -GetSystemMetrics(SM_CYMENU) / 2};
+  ClientToScreen(top, &onBar);
+  for (const bool captured : {true, false}) {
+    SCOPED_TRACE(captured ? "captured" : "not captured");
+    POINT inside{40, 40};
+    ClientToScreen(top, &inside);
+    UiInjectMouseMove(inside.x, inside.y);
+    UiInjectMouseButton(VK_RBUTTON, true);
+    Pump();
+    if (captured) SetCapture(top);
+    Log().clear();
+    UiInjectMouseMove(onBar.x, onBar.y);
+    UiInjectMouseButton(VK_RBUTTON, false);
+    Pump();
+    POINT client = onBar;
+    ScreenToClient(top, &client);
+    const std::vector<Seen> inClient = Only(top, {WM_MOUSEMOVE, WM_RBUTTONUP});
+    const std::vector<Seen> frame = Only(top, {WM_NCMOUSEMOVE, WM_NCRBUTTONUP});
+    if (captured) {
+      ASSERT_EQ(inClient.size(), 2u);
+      EXPECT_EQ(inClient[1].message, static_cast<UINT>(WM_RBUTTONUP));
+      EXPECT_EQ(inClient[1].lParam, MAKELPARAM(static_cast<WORD>(client.x), static_cast<WORD>(client.y)));
+      EXPECT_TRUE(frame.empty());
+    } else {
+      EXPECT_TRUE(inClient.empty());
+      EXPECT_EQ(frame.size(), 2u);
+    }
+    ReleaseCapture();
+    Pump();
+  }
 }
 
 // The cursor shows while its display count is not negative.
@@ -551,6 +599,162 @@ TEST_F(UiInputTest, KeysQueuedBeforeAModalDialogNeverReachTheWindowItDisabled) {
   EXPECT_EQ(g_reachedDisabled, 0);
   EXPECT_GE(GetKeyState(VK_RETURN), 0);
   DestroyWindow(top);
+}
+
+}  // namespace
+
+namespace {
+
+// An edit box over its owner, opened modally by F2 pressed in the owner's edit: it closes
+// on Return (its default button), or, when nothing is typed into it from within, on a
+// timer (which comes after the input queued). The text of its edit as it closed, and the
+// releases of F2 its edit took.
+constexpr DWORD kTabStop = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+const UiDialogItem kEditItems[] = {
+    {WC_EDIT, "", 100, kTabStop, 0, 5, 5, 60, 12},
+    {WC_BUTTON, "OK", IDOK, kTabStop | BS_DEFPUSHBUTTON, 0, 5, 20, 30, 14},
+};
+const UiDialogTemplate kEditBox{
+    601, WS_POPUP | WS_CAPTION | DS_MODALFRAME | WS_VISIBLE, 0, 0, 0, 80, 40, "box", "ＭＳ Ｐゴシック", 9, kEditItems,
+    2};
+const UiDialogTemplate kEditOwner{
+    602, WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 0, 80, 40, "owner", "ＭＳ Ｐゴシック", 9, kEditItems, 1};
+std::string g_boxText;
+int g_boxReleases = 0;
+std::function<void()> g_typeInBox;  // keys typed into the box once it shows
+WNDPROC g_editProc = nullptr;
+
+LRESULT CountsF2Releases(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_KEYUP && wParam == VK_F2) ++g_boxReleases;
+  return CallWindowProcA(g_editProc, hwnd, message, wParam, lParam);
+}
+
+INT_PTR EditBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM) {
+  switch (message) {
+    case WM_INITDIALOG:
+      g_editProc = reinterpret_cast<WNDPROC>(
+          SetWindowLongPtrA(GetDlgItem(hwnd, 100), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountsF2Releases)));
+      SetTimer(hwnd, 1, 0, nullptr);
+      return TRUE;
+    case WM_TIMER: {
+      KillTimer(hwnd, 1);
+      if (g_typeInBox) {
+        g_typeInBox();
+        return TRUE;
+      }
+      [[fallthrough]];
+    }
+    case WM_COMMAND: {
+      if (message == WM_COMMAND && LOWORD(wParam) != IDOK) return FALSE;
+      char text[32] = {};
+      GetDlgItemTextA(hwnd, 100, text, sizeof text);
+      g_boxText = text;
+      EndDialog(hwnd, IDOK);
+      return TRUE;
+    }
+    default:
+      return FALSE;
+  }
+}
+
+INT_PTR EditOwnerProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG ? TRUE : FALSE; }
+
+WNDPROC g_ownerEditProc = nullptr;
+LRESULT OpensTheBoxOnF2(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_KEYDOWN && wParam == VK_F2) {
+    DialogBoxIndirectParamA(nullptr, &kEditBox, hwnd, &EditBoxProc, 0);
+    return 0;
+  }
+  return CallWindowProcA(g_ownerEditProc, hwnd, message, wParam, lParam);
+}
+
+std::string TextOf(HWND hwnd) {
+  char text[32] = {};
+  GetWindowTextA(hwnd, text, sizeof text);
+  return text;
+}
+
+// Letters typed ahead of a busy thread, all queued before it takes any of them: after a
+// key that opens a box over its window, the letters pressed reach the box's edit (the key
+// let go does not); after a Return that closes the box, they reach the owner's edit the
+// focus goes back to. The owner is a dialog whose edit opens the box on F2.
+TEST_F(UiInputTest, KeysTypedAfterAKeyOpenedOrClosedABoxReachTheFocusItLeft) {
+  struct Case {
+    const char* name;
+    std::function<void()> typeInBox;
+    std::vector<int> typed;  // pressed and let go in the owner after F2 is pressed (0x200: text typed)
+    std::string box, owner;
+  };
+  const Case cases[] = {
+      {"a box F2 opened", nullptr, {VK_F2 | 0x100, 'A', 'B'}, "ab", ""},
+      // The text of the key that opened the box (as a host types a letter key's) is the
+      // owner's, as its press was.
+      {"a box F2 opened, its text queued after it", nullptr, {'q' | 0x200, VK_F2 | 0x100, 'A', 'B'}, "ab", ""},
+      {"the box a Return closed",
+       [] {
+         for (int vk : {int{'X'}, VK_RETURN, int{'Y'}, int{'Z'}}) UiInjectKeyPress(nullptr, vk);
+       },
+       {VK_F2 | 0x100},
+       "x",
+       "yz"},
+  };
+  for (const Case& c : cases) {
+    HWND owner = Keep(CreateDialogIndirectParamA(nullptr, &kEditOwner, nullptr, &EditOwnerProc, 0));
+    HWND edit = GetDlgItem(owner, 100);
+    g_ownerEditProc =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&OpensTheBoxOnF2)));
+    SetActiveWindow(owner);
+    SetFocus(edit);
+    Pump();
+    g_boxText.clear();
+    g_boxReleases = 0;
+    g_typeInBox = c.typeInBox;
+    UiInjectKey(nullptr, VK_F2, true);
+    for (int vk : c.typed) {
+      if (vk & 0x100) {
+        UiInjectKey(nullptr, vk & 0xFF, false);  // the key that opened the box let go
+      } else if (vk & 0x200) {
+        UiInjectText(nullptr, std::string(1, static_cast<char>(vk & 0xFF)).c_str());  // text typed
+      } else {
+        UiInjectKeyPress(nullptr, vk);
+      }
+    }
+    Pump(owner);
+    g_typeInBox = nullptr;
+    EXPECT_EQ(c.box, g_boxText) << c.name;
+    EXPECT_EQ(c.owner, TextOf(edit)) << c.name;
+    EXPECT_EQ(0, g_boxReleases) << c.name << ": the release of the key that opened the box reached it";
+    EXPECT_GE(GetKeyState(VK_F2), 0) << c.name;
+    DestroyWindow(owner);
+  }
+}
+
+// A click into an edit of another window and the keys typed after it, queued before the
+// thread takes any of them: the letters pressed after the click reach the window it
+// chose; a key held from before (its repeat and its release) stays with its window.
+TEST_F(UiInputTest, KeysTypedAfterAClickIntoAnotherWindowReachIt) {
+  HWND first = Keep(MakeTop(WS_POPUP | WS_VISIBLE, 0, 0, 200, 100));
+  HWND second = Keep(MakeTop(WS_POPUP | WS_VISIBLE, 300, 0, 200, 100));
+  HWND firstEdit =
+      CreateWindowExA(0, WC_EDIT, "", WS_CHILD | WS_VISIBLE, 10, 10, 100, 20, first, nullptr, nullptr, nullptr);
+  HWND secondEdit =
+      CreateWindowExA(0, WC_EDIT, "", WS_CHILD | WS_VISIBLE, 10, 10, 100, 20, second, nullptr, nullptr, nullptr);
+  SetActiveWindow(first);
+  SetFocus(firstEdit);
+  Pump();
+  UiInjectKeyPress(nullptr, 'A');
+  UiInjectKey(nullptr, 'D', true);
+  UiInjectMouseMove(350, 20);
+  UiInjectMouseButton(VK_LBUTTON, true);
+  UiInjectMouseButton(VK_LBUTTON, false);
+  UiInjectKey(nullptr, 'D', true);  // repeated, held from before the click
+  UiInjectKey(nullptr, 'D', false);
+  UiInjectKeyPress(nullptr, 'B');
+  UiInjectText(nullptr, "c");
+  Pump();
+  EXPECT_EQ(GetFocus(), secondEdit);
+  EXPECT_EQ("add", TextOf(firstEdit));
+  EXPECT_EQ("bc", TextOf(secondEdit));
 }
 
 }  // namespace

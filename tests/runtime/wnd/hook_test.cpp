@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/controls.h"
@@ -13,10 +17,12 @@ struct Got {
   WPARAM key;
 };
 std::vector<Got> g_got;
-int g_ctrlAtKeyDown = -1;  // the Ctrl-held flag as the last WM_KEYDOWN arrived
+int g_ctrlAtKeyDown = -1;      // the Ctrl-held flag as the last WM_KEYDOWN arrived
+std::vector<WORD> g_commands;  // the menu commands the dialog received
 
 LRESULT Catcher(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_KEYDOWN || message == WM_KEYUP || message == WM_HOOKKEY) g_got.push_back(Got{message, wParam});
+  if (message == WM_COMMAND && lParam == 0) g_commands.push_back(LOWORD(wParam));
   if (message == WM_KEYDOWN) g_ctrlAtKeyDown = cHook::s_bCtrl;
   return DefWindowProcA(hwnd, message, wParam, lParam);
 }
@@ -189,6 +195,64 @@ TEST_F(HookTest, TypedCharactersAreNoKeysToTheHook) {
   EXPECT_STREQ(text, ".%&'(x");
 }
 
+// A window that holds the focus itself (a map or palette window over its picture, which
+// takes no keyboard), or whose controls hold none, gets a key once: the key as it comes,
+// without a copy, which would press it twice (Q erasing a selection twice, F7 starting
+// two test plays, Page Down scrolling two pages, Enter pressing OK twice). Only an arrow
+// still comes as WM_HOOKKEY, since the dialog manager takes its press for its moves
+// between controls. With a control focused the window gets the copy as every dialog
+// does.
+TEST_F(HookTest, AWindowThatHoldsTheFocusItselfGetsEachKeyOnce) {
+  enum eFocus { kItself, kNone, kControl };
+  struct Case {
+    eFocus focus;
+    int vk;
+    std::vector<Got> expected;  // sorted by message
+  };
+  const Case cases[] = {
+      {kItself, 'Q', {{WM_KEYDOWN, 'Q'}}},
+      {kItself, 'R', {{WM_KEYDOWN, 'R'}}},
+      {kItself, VK_F7, {{WM_KEYDOWN, VK_F7}}},
+      {kItself, VK_F5, {{WM_KEYDOWN, VK_F5}}},
+      {kItself, VK_SPACE, {{WM_KEYDOWN, VK_SPACE}}},
+      {kItself, VK_DELETE, {{WM_KEYDOWN, VK_DELETE}}},
+      {kItself, VK_NEXT, {{WM_KEYDOWN, VK_NEXT}}},
+      {kItself, VK_RETURN, {{WM_KEYDOWN, VK_RETURN}}},
+      {kItself, VK_ESCAPE, {{WM_KEYDOWN, VK_ESCAPE}}},
+      {kItself, VK_DOWN, {{WM_KEYDOWN, VK_DOWN}, {WM_HOOKKEY, VK_DOWN}}},
+      {kNone, 'Q', {{WM_KEYDOWN, 'Q'}}},
+      {kNone, VK_F7, {{WM_KEYDOWN, VK_F7}}},
+      // The edit has the key, the window its copy.
+      {kControl, 'Q', {{WM_KEYDOWN, 'Q'}}},
+      {kControl, VK_F7, {{WM_HOOKKEY, VK_F7}}},
+      {kControl, VK_NEXT, {{WM_KEYDOWN, VK_NEXT}}},
+      {kControl, VK_RETURN, {{WM_KEYDOWN, VK_RETURN}}},
+      {kControl, VK_DOWN, {{WM_HOOKKEY, VK_DOWN}}},
+  };
+  for (int ctrlFilter : {0, 1}) {
+    ASSERT_TRUE(hook_.Set(dialog_, ctrlFilter));
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(c.vk) +
+                   (c.focus == kItself ? " itself"
+                    : c.focus == kNone ? " none"
+                                       : " control") +
+                   (ctrlFilter ? " modeless" : " modal"));
+      SetFocus(c.focus == kItself ? dialog_ : c.focus == kNone ? nullptr : edit_);
+      Pump();
+      std::vector<Got> got = Press(c.vk);
+      std::sort(got.begin(), got.end(), [](const Got& a, const Got& b) { return a.message < b.message; });
+      EXPECT_TRUE(Same(got, c.expected)) << got.size();
+      g_got.clear();
+      UiInjectKey(nullptr, c.vk, false);
+      Pump();
+      // The release comes once to a window that holds the focus, and as a copy otherwise.
+      const size_t ups = static_cast<size_t>(
+          std::count_if(g_got.begin(), g_got.end(), [](const Got& g) { return g.message == WM_KEYUP; }));
+      EXPECT_EQ(ups, 1u);
+    }
+  }
+}
+
 TEST_F(HookTest, WindowsWithoutAHookObjectGetNothing) {
   ASSERT_TRUE(hook_.Set(dialog_, 0));
   RemovePropA(dialog_, "cHook");
@@ -197,6 +261,63 @@ TEST_F(HookTest, WindowsWithoutAHookObjectGetNothing) {
   SetPropA(dialog_, "cHook", &hook_);
   UiSetImeAvailable(false);
   EXPECT_TRUE(Same(Press(VK_RETURN), {{WM_KEYDOWN, VK_RETURN}}));
+}
+
+// A menu's keys are the menu's alone, and so is the key that opens it: Alt+T drops "&Tools"
+// without a copy of the T choosing its "&Take"; Alt+E drops "&Edit", C opens its submenu
+// "&Clear", whose "&Chars" no copy of the C chooses, and Down moves the submenu's choice
+// without a copy reaching the dialog (the menu closes once no key is left). Without a bar
+// the dialog gets its copy of an Alt key as before.
+TEST_F(HookTest, AMenusKeysAreTheMenusAlone) {
+  ASSERT_TRUE(hook_.Set(dialog_, 0));
+  HMENU bar = CreateMenu();
+  HMENU edit = CreatePopupMenu();
+  HMENU clear = CreatePopupMenu();
+  HMENU tools = CreatePopupMenu();
+  AppendMenuA(clear, MF_STRING, 2, "&All");
+  AppendMenuA(clear, MF_STRING, 3, "&Chars");
+  AppendMenuA(edit, MF_STRING, 1, "&Undo");
+  AppendMenuA(edit, MF_POPUP, reinterpret_cast<UINT_PTR>(clear), "&Clear");
+  AppendMenuA(tools, MF_STRING, 4, "&Take");
+  AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(edit), "&Edit");
+  AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(tools), "&Tools");
+  ASSERT_TRUE(SetMenu(dialog_, bar));
+  Pump();
+  // Each path's keys queued before the thread takes any.
+  const std::vector<std::vector<std::pair<int, bool>>> paths = {
+      {{VK_MENU, true}, {'T', true}, {'T', false}, {VK_MENU, false}},
+      {{VK_MENU, true},
+       {'E', true},
+       {'E', false},
+       {VK_MENU, false},
+       {'C', true},
+       {'C', false},
+       {VK_DOWN, true},
+       {VK_DOWN, false}},
+  };
+  for (const auto& path : paths) {
+    g_got.clear();
+    g_commands.clear();
+    for (const auto& [vk, down] : path) UiInjectKey(nullptr, vk, down);
+    Pump();
+    EXPECT_TRUE(g_commands.empty()) << "command " << g_commands.front();
+    std::string seen;
+    for (const Got& g : g_got) seen += std::to_string(g.message) + ":" + std::to_string(g.key) + " ";
+    // Alt's own press is no menu's yet (its release opens one where no key came between).
+    for (const Got& g : g_got) {
+      EXPECT_FALSE((g.message == WM_KEYDOWN && g.key != VK_MENU) || g.message == WM_HOOKKEY) << seen;
+    }
+  }
+  SetMenu(dialog_, nullptr);
+  Pump();
+  g_got.clear();
+  for (const auto& [vk, down] : {std::pair{VK_MENU, true}, std::pair{static_cast<int>('E'), true}})
+    UiInjectKey(nullptr, vk, down);
+  Pump();
+  EXPECT_TRUE(Same(g_got, {{WM_KEYDOWN, VK_MENU}, {WM_KEYDOWN, 'E'}}));
+  UiInjectKey(nullptr, 'E', false);
+  UiInjectKey(nullptr, VK_MENU, false);
+  Pump();
 }
 
 }  // namespace

@@ -5,10 +5,12 @@
 // wait is for what the screen or the sound file shows, with a deadline; every process
 // started is ended. Skipped when Xvfb or XTest is not there.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -56,7 +58,7 @@ void SaveShot(const xtest::Shot& shot, const std::string& name) {
   spec.height = shot.height;
   spec.bitCount = 24;
   spec.pixel = [&shot](int x, int y) { return shot.At(x, y); };
-  WriteBmpFile(std::string(QM_SCREENSHOT_DIR) + "/person-" + name, spec);
+  WriteBmpFile((std::filesystem::path(QM_SCREENSHOT_DIR) / ("person-" + name)).string(), spec);
 }
 
 // Whether the mouse cursor the X server shows now is a visible one: a hidden cursor is a
@@ -782,6 +784,99 @@ TEST_F(GameAsAPerson, TheCloseBoxEndsTheGame) {
   ASSERT_TRUE(WaitForWindow());
   xwin::CloseBox(display_, window_);
   ExpectExit(0, 20000, "on its close box");
+}
+
+// A window manager that frames a window late: it maps the program's window inside its
+// frame first and shows the frame only a moment after, as a busy manager may. Like twm,
+// it follows none of the desktop conventions, so SDL gives a window it shows the keyboard
+// itself once the window is mapped, while it is not yet viewable; the display refuses.
+class LateFramingManager {
+ public:
+  explicit LateFramingManager(const std::string& display) : d_(XOpenDisplay(display.c_str())) {
+    if (!d_) return;
+    // A window gone between the news and the answer is no fault of the test's.
+    before_ = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    XSelectInput(d_, DefaultRootWindow(d_), SubstructureRedirectMask);
+    XSync(d_, False);
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~LateFramingManager() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (!d_) return;
+    XCloseDisplay(d_);
+    XSetErrorHandler(before_);
+  }
+  LateFramingManager(const LateFramingManager&) = delete;
+  LateFramingManager& operator=(const LateFramingManager&) = delete;
+  bool Running() const { return d_ != nullptr; }
+  int Framed() const { return framed_; }
+
+ private:
+  void Run() {
+    while (!stop_) {
+      if (!XPending(d_)) {
+        pollfd news{ConnectionNumber(d_), POLLIN, 0};
+        poll(&news, 1, 20);
+        continue;
+      }
+      XEvent e{};
+      XNextEvent(d_, &e);
+      if (e.type == ConfigureRequest) Configure(e.xconfigurerequest);
+      if (e.type == MapRequest) Frame(e.xmaprequest.window);
+    }
+  }
+  // A move goes to the frame, a size to both.
+  void Configure(const XConfigureRequestEvent& asked) {
+    XWindowChanges change{};
+    change.x = asked.x;
+    change.y = asked.y;
+    change.width = asked.width;
+    change.height = asked.height;
+    const auto frame = frames_.find(asked.window);
+    if (frame == frames_.end()) {
+      XConfigureWindow(d_, asked.window, asked.value_mask & (CWX | CWY | CWWidth | CWHeight), &change);
+      return;
+    }
+    XConfigureWindow(d_, frame->second, asked.value_mask & (CWX | CWY | CWWidth | CWHeight), &change);
+    change.x = change.y = 0;
+    XConfigureWindow(d_, asked.window, (asked.value_mask & (CWWidth | CWHeight)) | CWX | CWY, &change);
+  }
+  void Frame(Window window) {
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(d_, window, &a)) return;
+    const Window frame =
+        XCreateSimpleWindow(d_, DefaultRootWindow(d_), a.x, a.y, std::max(a.width, 1), std::max(a.height, 1), 0, 0, 0);
+    frames_[window] = frame;
+    // The window's own moves and sizes come here too, as to the root window's.
+    XSelectInput(d_, frame, SubstructureRedirectMask);
+    XReparentWindow(d_, window, frame, 0, 0);
+    XMapWindow(d_, window);
+    XSync(d_, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    XMapWindow(d_, frame);
+    XSync(d_, False);
+    ++framed_;
+  }
+
+  Display* d_;
+  XErrorHandler before_ = nullptr;
+  std::map<Window, Window> frames_;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> framed_{0};
+  std::thread thread_;
+};
+
+// Under a window manager that frames the game's window late, the game shows its title and
+// plays on; a refused request about its window does not end it.
+TEST_F(GameAsAPerson, AWindowFramedLateByTheWindowManagerStillShows) {
+  const LateFramingManager manager(server_.display());
+  ASSERT_TRUE(manager.Running());
+  Start({});
+  ASSERT_TRUE(WaitForWindow());
+  EXPECT_GE(manager.Framed(), 1) << "the test's window manager framed no window";
+  kill(game_, SIGTERM);
+  ExpectExit(0, 20000, "on the signal");
 }
 
 // A tap quicker than a frame (the key's press and release sent together, as a tool or a

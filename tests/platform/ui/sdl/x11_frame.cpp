@@ -43,6 +43,16 @@ void DesktopRestores(SDL_Window* window) {
   XFlush(info.info.x11.display);
 }
 
+void DesktopRaises(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  if (!X11Of(window, info)) return;
+  Display* other = XOpenDisplay(DisplayString(info.info.x11.display));
+  if (!other) return;
+  XRaiseWindow(other, info.info.x11.window);
+  XSync(other, False);
+  XCloseDisplay(other);
+}
+
 bool XStacksAbove(SDL_Window* upper, SDL_Window* lower) {
   SDL_SysWMinfo a, b;
   if (!X11Of(upper, a) || !X11Of(lower, b)) return false;

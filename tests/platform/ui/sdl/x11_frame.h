@@ -15,6 +15,9 @@ bool XWindowViewable(SDL_Window* window);
 // Asks the window manager to show an iconified window again, as a click on its icon does:
 // a map request that SDL does not make itself, so its events reach SDL's queue.
 void DesktopRestores(SDL_Window* window);
+// The window manager raises the window, as a click on its title bar makes it: asked on a
+// connection of another client's, not the program's.
+void DesktopRaises(SDL_Window* window);
 // True when `upper` stacks above `lower` on the screen (their frames among the root
 // window's children).
 bool XStacksAbove(SDL_Window* upper, SDL_Window* lower);

@@ -14,14 +14,18 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/msgbox.h"
 #include "platform/host/host_sdl.h"
 #include "platform/host/host_sdl_x11.h"
 #include "platform/host/host_windows.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/modal_script.h"
 #include "platform/ui/theme.h"
+#include "support/scoped_echo.h"
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
+#include "support/wait_until.h"
 #include "support/window_manager.h"
 #include "support/xvfb_server.h"
 #include "x11_frame.h"
@@ -569,6 +573,69 @@ TEST_F(XvfbWindowManager, AClickTakesBackAKeyboardThatIsOnNoWindow) {
 #else
   DISPLAY_TOOL_MISSING("no XTest (the test was built without its library)");
 #endif
+}
+
+// A box over the dialog, and another window of the program, which waits under the box,
+// far from it: the window manager raises that window (as a click on its title bar does),
+// with no change of the keyboard and nothing of the box's uncovered. The box comes back
+// above it all the same, and stays above its owner.
+TEST_F(XvfbWindowManager, ABoxComesBackAboveAWindowItHoldsThatTheDesktopRaises) {
+  SetWindowPos(dlg_, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  HWND second = CreateDialogIndirectParamA(nullptr, &kDialog, nullptr, &Proc, 0);
+  ASSERT_TRUE(second);
+  SetWindowTextA(second, "二つ目");
+  SDL_Rect screen{};
+  ASSERT_EQ(SDL_GetDisplayBounds(0, &screen), 0);
+  RECT outer{};
+  GetWindowRect(second, &outer);
+  SetWindowPos(second, nullptr, screen.w - (outer.right - outer.left), screen.h - (outer.bottom - outer.top), 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER);
+  ShowWindow(second, SW_SHOW);
+  SDL_Window* other = nullptr;
+  ASSERT_TRUE(PumpUntil([&] {
+    other = SdlWindowTitled(reinterpret_cast<const char*>(u8"二つ目"));
+    return other && InWindowManagerFrame(other);
+  }));
+  SetForegroundWindow(dlg_);
+  Pump(dlg_);
+  bool above = false, held = false, raised = false, raisedAgain = false, overOwner = false;
+  UiSetModalScript([&](UiModalLoop& loop) {
+    SDL_Window* box = nullptr;
+    above = PumpUntil([&] {
+      box = SdlWindowTitled(reinterpret_cast<const char*>(u8"確認"));
+      return box && InWindowManagerFrame(box) && XStacksAbove(box, other) && XHasKeyboard(box);
+    });
+    // What the box's showing brought is all taken.
+    Pump(dlg_, 20);
+    held = !IsWindowEnabled(second);
+    if (above) {
+      DesktopRaises(other);
+      // The window manager carries the raise out while the program looks away; then the
+      // box goes back above the window.
+      raised = WaitUntil(3000, [&] { return XStacksAbove(other, box); });
+      raisedAgain = PumpUntil([&] { return XStacksAbove(box, other); });
+      overOwner = XStacksAbove(box, window_);
+    }
+    UiModalPress(loop.window, IDOK);
+    return loop.kind == UiModalKind::MessageBox;
+  });
+  {
+    // A person answers it on the display: the script's press.
+    ScopedMessageBoxEcho quiet(false);
+    SetMessageBoxesOnScreen(true);
+    MessageBoxA(dlg_, "保存しますか？", "確認", MB_OKCANCEL);
+    SetMessageBoxesOnScreen(false);
+    ClearRecordedMessageBoxes();
+  }
+  UiSetModalScript(nullptr);
+  EXPECT_TRUE(above) << "the box did not show above the other window";
+  EXPECT_TRUE(held) << "the other window took input under the box";
+  EXPECT_TRUE(raised) << "the window manager did not raise the other window";
+  EXPECT_TRUE(raisedAgain) << "the box stayed under the window the desktop raised";
+  EXPECT_TRUE(overOwner) << "the box went under its owner";
+  EXPECT_TRUE(IsWindowEnabled(second));
+  DestroyWindow(second);
+  Pump(dlg_);
 }
 
 TEST_F(XvfbWindowManager, MinimisingAndRestoringGoBothWays) {
