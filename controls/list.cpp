@@ -115,6 +115,15 @@ void cCtrlListBase::SizeFlags(int n) {
   m_vSavedSel.resize(static_cast<size_t>(n), 0);
 }
 
+void cCtrlListBase::ChooseOnly(int row) {
+  m_nCurSel = row;
+  if (!m_bMulti) return;
+  SizeFlags(RowCount());
+  for (int& flag : m_vSel) flag = 0;
+  if (row >= 0 && row < m_vSel.Size()) m_vSel[static_cast<size_t>(row)] = 1;
+  m_nAnchor = row;
+}
+
 void cCtrlListBase::Refused() {
   ++s_nBeeps;
   MessageBeep(MB_OK);

@@ -106,6 +106,9 @@ class cCtrlListBase : public cCtrl {
   // sort style taken away, the subclass (once) and the options.
   void AttachBase(cDlg* owner, WORD id);
   void SizeFlags(int n);
+  // The row becomes the current row and, in a multiple selection, the one row chosen (the
+  // others let go): the next command acts on what the list shows.
+  void ChooseOnly(int row);
   void Refused();
   int RunCommand(const WORD ids[LIST_COMMANDS], WPARAM wParam);
   static LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

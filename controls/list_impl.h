@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <utility>
 
 #include "controls/numfmt.h"
 #include "runtime/base/cstr.h"
@@ -81,7 +82,12 @@ class cCtrlList : public cCtrlListBase {
   }
 
   void LoadCurrent() override {
-    if (m_nCurSel < 0 || !m_lpCurrent || IsEndLine(m_nCurSel)) return;
+    if (m_nCurSel < 0 || !m_lpCurrent) return;
+    // The end line stands for no record: the controls show a blank one, as after a click on it.
+    if (IsEndLine(m_nCurSel)) {
+      *m_lpCurrent = m_Default;
+      return;
+    }
     if (T* r = Record(m_nFirst + m_nCurSel)) *m_lpCurrent = *r;
   }
 
@@ -154,11 +160,15 @@ class cCtrlList : public cCtrlListBase {
       m_vClipboard.assign(1, *Record(m_nFirst + row));
       return 1;
     }
-    m_vClipboard.clear();
+    V<T> copied;
     for (int row = 0; row < m_vSel.Size(); ++row) {
       if (!m_vSel[static_cast<size_t>(row)] || IsEndLine(row)) continue;
-      if (T* r = Record(m_nFirst + row)) m_vClipboard.push_back(*r);
+      if (T* r = Record(m_nFirst + row)) copied.push_back(*r);
     }
+    // The end line alone copies nothing: refused, as a single selection refuses it, and
+    // what was copied before stays to be pasted.
+    if (copied.empty()) return Beep();
+    m_vClipboard = std::move(copied);
     return 1;
   }
 
@@ -184,7 +194,11 @@ class cCtrlList : public cCtrlListBase {
         m_vSavedSel.insert(m_vSavedSel.begin() + std::min<int>(row, m_vSavedSel.Size()), 0);
       }
     }
-    if (!m_vClipboard.empty() && m_lpCurrent) *m_lpCurrent = (*m_lpWork)[static_cast<size_t>(at)];
+    // The first record pasted is the one row chosen and the record the controls edit.
+    if (!m_vClipboard.empty()) {
+      ChooseOnly(at - m_nFirst);
+      LoadCurrent();
+    }
     return Done();
   }
 
@@ -192,15 +206,8 @@ class cCtrlList : public cCtrlListBase {
     m_nLastOp = LIST_OP_APPEND;
     if (!m_lpWork || RecordCount() >= m_nFirst + m_nMax) return Beep();
     m_lpWork->push_back(T());
-    m_nCurSel = RowCount() - 1 - m_bEndLine;
-    // The new record is the one row chosen, so the next command acts on what the list shows.
-    if (m_bMulti) {
-      SizeFlags(RowCount());
-      for (int& flag : m_vSel) flag = 0;
-      m_vSel[static_cast<size_t>(m_nCurSel)] = 1;
-      m_nAnchor = m_nCurSel;
-    }
-    if (m_lpCurrent) *m_lpCurrent = m_lpWork->back();
+    ChooseOnly(RowCount() - 1 - m_bEndLine);
+    LoadCurrent();
     return Done();
   }
 
@@ -211,11 +218,13 @@ class cCtrlList : public cCtrlListBase {
     if (!m_lpWork || RecordCount() >= m_nFirst + m_nMax) return Beep();
     int at = std::min(m_nFirst + row, RecordCount());
     m_lpWork->insert(m_lpWork->begin() + at, T());
-    if (m_lpCurrent) *m_lpCurrent = (*m_lpWork)[static_cast<size_t>(at)];
     if (m_bMulti) {
       m_vSel.push_back(0);
       m_vSavedSel.push_back(0);
     }
+    // The new record is the one row chosen and the record the controls edit.
+    ChooseOnly(at - m_nFirst);
+    LoadCurrent();
     return Done();
   }
 
@@ -288,9 +297,7 @@ class cCtrlList : public cCtrlListBase {
     } else if (m_nCurSel >= records) {
       m_nCurSel = records - 1;
     }
-    for (int& flag : m_vSel) flag = 0;
-    if (m_nCurSel >= 0 && m_nCurSel < m_vSel.Size()) m_vSel[static_cast<size_t>(m_nCurSel)] = 1;
-    m_nAnchor = m_nCurSel;
+    ChooseOnly(m_nCurSel);
     if (m_nCurSel >= 0 && !IsEndLine(m_nCurSel)) LoadCurrent();
     return Done();
   }
@@ -314,11 +321,7 @@ class cCtrlList : public cCtrlListBase {
     } else {
       LoadCurrent();
     }
-    if (m_bMulti) {
-      for (int& flag : m_vSel) flag = 0;
-      if (m_nCurSel >= 0 && m_nCurSel < m_vSel.Size()) m_vSel[static_cast<size_t>(m_nCurSel)] = 1;
-      m_nAnchor = m_nCurSel;
-    }
+    ChooseOnly(m_nCurSel);
     return Done();
   }
 

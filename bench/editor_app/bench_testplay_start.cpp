@@ -66,7 +66,7 @@ class cBenchWindow : public iStageCommandWindow {
   void UpdateTitle() override {}
   void UpdateUndo() override {}
   void RedrawPalettes() override {}
-  bool RunNewStageDialog() override { return false; }
+  bool RunNewStageDialog(bool) override { return false; }
 };
 
 void Serve() {

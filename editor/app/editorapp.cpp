@@ -9,6 +9,7 @@
 #include "editor/app/screen_fit.h"
 #include "editor/app/stage_wnd.h"
 #include "editor/app/startup.h"
+#include "editor/app/testplay.h"
 #include "editor/services/propsheet_wnd.h"
 #include "platform/core/handles.h"
 #include "platform/core/threads.h"
@@ -234,6 +235,9 @@ bool IdleStep() {
 
 void ShutDown(const sEditorParts& parts) {
   timeEndPeriod(1);
+  // A test play that waits for the last game starts no game while the editor ends (the
+  // boxes of the end serve its timer).
+  EditorTestPlay().Drop();
   // A quit from outside (a signal, the display gone) finds the windows open: they close as
   // the stage window's close closes them, keeping their places, without its question.
   if (lpCurStageEditWnd && lpCurStageEditWnd->m_hWnd) lpCurStageEditWnd->End();

@@ -124,12 +124,18 @@ void cFrameWnd::RebuildMainWnd(WPARAM wParam) {
   delete m_lpStageEditWnd;
   m_lpStageEditWnd = nullptr;
   if (wParam != 1) return;
-  // A fresh editing state that keeps the open stage.
+  // A fresh editing state that keeps the open stage, and whether it and the common
+  // palette differ from their files: the command that asked for the rebuild set that (a
+  // loaded stage palette is the stage's change, a common palette not saved stays one).
   const cStr path = g_StageEditor.m_strStagePath;
   const int32_t open = g_StageEditor.m_bOpen;
+  const int32_t stageChanged = g_StageEditor.m_bStageChanged;
+  const int32_t commonChanged = g_StageEditor.m_bCommonChanged;
   g_StageEditor.Reset();
   g_StageEditor.m_strStagePath = path;
   g_StageEditor.m_bOpen = open;
+  g_StageEditor.m_bStageChanged = stageChanged;
+  g_StageEditor.m_bCommonChanged = commonChanged;
   if (!CreateMainWnd()) return;
   ActivateMainWnd();
 }

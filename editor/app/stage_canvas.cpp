@@ -169,14 +169,20 @@ void cDlgCanvasHost::UpdateMouseAnywhere() {
 }
 
 void cDlgCanvasHost::TakeMessagePoint(LPARAM lParam) {
-  // As the window base reads it, in the picture's dots, rounded down also left of and
-  // above the drawing area.
-  const auto at = static_cast<DWORD_PTR>(lParam);
-  const int x = static_cast<SHORT>(LOWORD(at)) - m_Dlg.m_nDrawX, y = static_cast<SHORT>(HIWORD(at)) - m_Dlg.m_nDrawY;
-  const int zoom = std::max(1, m_Dlg.m_nDrawZoom);
-  const auto unzoom = [zoom](int v) { return v >= 0 ? v / zoom : -((-v + zoom - 1) / zoom); };
-  m_Dlg.m_Mouse.x = unzoom(x);
-  m_Dlg.m_Mouse.y = unzoom(y);
+  // As the window base reads it, wherever it lies.
+  POINT at{0, 0};
+  m_Dlg.MessagePoint(lParam, &at);
+  m_Dlg.m_Mouse.x = at.x;
+  m_Dlg.m_Mouse.y = at.y;
+}
+
+void cDlgCanvasHost::HoldMouse(bool hold) {
+  if (!m_Dlg.m_hWnd) return;
+  if (hold) {
+    SetCapture(m_Dlg.m_hWnd);
+  } else if (GetCapture() == m_Dlg.m_hWnd) {
+    ReleaseCapture();
+  }
 }
 
 cBitmapDC* cDlgCanvasHost::BackBuffer() {
@@ -654,6 +660,9 @@ bool cStageCanvas::PenTool(UINT message, bool shift) {
       break;
   }
   if (slow) m_lpHost->ShowWaitCursor(false);
+  // What a pen painted is the stage's change, wherever its stroke began (a press that
+  // opens a data window or begins a line paints nothing yet).
+  if (painted) m_Editor.m_bStageChanged = 1;
   return painted;
 }
 
@@ -686,11 +695,13 @@ bool cStageCanvas::OnMouseEdit(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN) m_lpHost->FocusWindow();
     return true;
   }
+  // A press on the cells holds the mouse until no button is held: the drag it begins ends on
+  // its release wherever the pointer is then, at the nearest cell, as beyond the canvas.
+  if (press) m_lpHost->HoldMouse(true);
   // The stage window is a dialog, whose class asks for no double clicks: the second of two
   // right presses as quick and as close as a double click's is taken as one here.
   if (message == WM_RBUTTONDOWN && IsSecondRightPress(mouse.x, mouse.y)) message = WM_RBUTTONDBLCLK;
   if (message == WM_RBUTTONDBLCLK) m_RightPress = {};
-  if (message == WM_LBUTTONDOWN) m_Editor.m_bStageChanged = 1;
   const bool shift = m_lpHost->ShiftHeld();
   // The normal pen stamps where the pointer is, only over the stage's cells; a stroke that
   // comes back onto them goes on from where it comes back (the drags of the other tools
@@ -709,6 +720,7 @@ bool cStageCanvas::OnMouseEdit(UINT message, WPARAM wParam, LPARAM lParam) {
   }
   if (changed) m_lpHost->RedrawPalettes();
   if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN) m_lpHost->FocusWindow();
+  if (!mouse.bLeft && !mouse.bRight) m_lpHost->HoldMouse(false);
   return true;
 }
 

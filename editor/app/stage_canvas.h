@@ -38,6 +38,10 @@ class iCanvasHost {
   // for points over the drawing area, and a message beside it must not be taken where
   // the pointer was before. By default the record is left as it is.
   virtual void TakeMessagePoint(LPARAM lParam) { (void)lParam; }
+  // While a drag runs, the window holds the mouse: its moves and its button's release come to
+  // the window wherever the pointer is (over another window of the program too), and no other
+  // window takes them for a click. By default nothing is held.
+  virtual void HoldMouse(bool hold) { (void)hold; }
   // The back buffer, as large as the largest canvas; null before the window is ready.
   virtual cBitmapDC* BackBuffer() = 0;
   // The back buffer's top-left width x height dots copied onto the canvas.
@@ -102,6 +106,7 @@ class cDlgCanvasHost : public iCanvasHost {
   cMouseState& Mouse() override;
   void UpdateMouseAnywhere() override;
   void TakeMessagePoint(LPARAM lParam) override;
+  void HoldMouse(bool hold) override;
   // None before the dialog's initialisation has run or while the canvas has no buffer.
   cBitmapDC* BackBuffer() override;
   void Present(int width, int height) override;

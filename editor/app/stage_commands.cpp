@@ -151,8 +151,15 @@ void cStageCommands::Rebuild(int stageChanged) {
 
 void cStageCommands::NewStage() {
   // Deliberately asked here too: the new stage replaces the open one as an opened one does.
+  // One command asks one question: the dialog asks whether the open stage may go only when
+  // no save question was asked about it.
+  const bool asked = AsksToSave();
   if (!ConfirmSaveChanges()) return;
-  if (m_Window.RunNewStageDialog()) Rebuild(0);
+  if (m_Window.RunNewStageDialog(!asked)) Rebuild(0);
+}
+
+bool cStageCommands::AsksToSave() {
+  return (g_StageEditor.m_bOpen && g_StageEditor.m_bStageChanged) || g_StageEditor.m_bCommonChanged;
 }
 
 void cStageCommands::OpenStageCommand() {
@@ -182,14 +189,11 @@ void cStageCommands::SaveCommonPalette() {
 }
 
 void cStageCommands::UndoStep(bool redo) {
-  if (redo) {
-    g_StageEditor.Redo(g_Stage);
-  } else {
-    g_StageEditor.Undo(g_Stage);
-  }
+  const bool stepped = redo ? g_StageEditor.Redo(g_Stage) : g_StageEditor.Undo(g_Stage);
   m_Window.UpdateUndo();
   m_Window.RedrawPalettes();
-  g_StageEditor.m_bStageChanged = 1;
+  // Without a step to take the stage stays as it was.
+  if (stepped) g_StageEditor.m_bStageChanged = 1;
 }
 
 void cStageCommands::SelectLayer(int layer) {
@@ -203,6 +207,8 @@ void cStageCommands::ClearPlacements(int mask) {
                          : mask == 2 ? "全てのキャラをクリアしますか？"
                                      : "全てのアイテムをクリアしますか？";
   if (MesBoxOwner(Owner(), question, "データクリアの確認", MB_YESNO) != IDYES) return;
+  // Layers that hold nothing stay as they were: the stage is marked only for what went.
+  cSavedWatch watch;
   g_StageEditor.PushUndo(g_Stage, mask);
   if (mask & 1) {
     cCellLayer<cEdBlock> empty(g_Stage.m_vBlock.size());
@@ -216,13 +222,19 @@ void cStageCommands::ClearPlacements(int mask) {
     cCellLayer<cEdItem> empty(g_Stage.m_vItem.size());
     g_Stage.m_vItem.swap(empty);
   }
-  g_StageEditor.m_bStageChanged = 1;
+  g_StageEditor.GiveBackUnchangedStep(g_Stage);
+  watch.Mark();
 }
 
 void cStageCommands::LoadStagePalette() {
   // Deliberately asked: the loaded palette replaces the stage's own.
   if (!ConfirmSaveChanges()) return;
-  if (OpenStagePalette()) Rebuild(1);
+  // The loaded palette is the stage's change (a palette the stage has already is none),
+  // kept through the window made again.
+  cSavedWatch watch;
+  if (!OpenStagePalette()) return;
+  watch.Mark();
+  Rebuild(g_StageEditor.m_bStageChanged);
 }
 
 void cStageCommands::TestPlay(bool wholeGame) {

@@ -31,8 +31,9 @@ class iStageCommandWindow {
   // The palette windows drawn again.
   virtual void RedrawPalettes() = 0;
   // The new stage dialog (template 247), modal; true when it ended with OK, having built
-  // the new stage, marked it open and emptied the stage path.
-  virtual bool RunNewStageDialog() = 0;
+  // the new stage, marked it open and emptied the stage path. askDiscard: its OK asks
+  // whether the open stage may go.
+  virtual bool RunNewStageDialog(bool askDiscard) = 0;
 
  protected:
   ~iStageCommandWindow() = default;
@@ -81,6 +82,8 @@ class cStageCommands final : public iStageCommands {
   // and the window's WM_CLOSE): asked only for what is modified. False when the person
   // cancelled, or chose to save and the save did not happen.
   bool ConfirmSaveChanges() override;
+  // Whether ConfirmSaveChanges asks a question (something is modified).
+  static bool AsksToSave();
   void CheckStageFileName();
   // The undo history sized again for the stage, the frame asked to make the window
   // again, and the stage-modified flag set as given.

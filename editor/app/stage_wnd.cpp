@@ -283,14 +283,9 @@ LRESULT cStageEditWnd::MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
       }
       break;
     case WM_KEYDOWN:
-      if (wParam == VK_F5) {
-        SendMessageA(m_hWnd, WM_COMMAND, IDM_TESTPLAY_KEY, 0);
-      } else if (wParam == VK_F7) {
-        SendMessageA(m_hWnd, WM_COMMAND, IDM_TESTPLAY_GAME_KEY, 0);
-      }
-      // Space switches the layer through its accelerator (IDM_STAGE_NEXT_LAYER) alone: the
-      // key reaches this window as well, and switching here too took two layers a press.
-      // The keys Q, R and D act on a running selection.
+      // F5, F7 and Space act through their accelerators' commands alone (IDM_TESTPLAY_F5,
+      // IDM_TESTPLAY_GAME_KEY, IDM_STAGE_NEXT_LAYER): acting here too took them twice a
+      // press. The keys Q, R and D act on a running selection.
       m_StageCanvas.OnKeyDown(static_cast<int>(wParam));
       break;
     case WM_SYSCOMMAND:
@@ -455,7 +450,7 @@ void cStageEditWnd::End() {
   Close(0);
 }
 
-bool cStageEditWnd::RunNewStageDialog() { return ::RunNewStageDialog(this, m_lpWndList); }
+bool cStageEditWnd::RunNewStageDialog(bool askDiscard) { return ::RunNewStageDialog(this, m_lpWndList, askDiscard); }
 
 // ---- tool windows ----
 

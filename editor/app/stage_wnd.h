@@ -182,7 +182,7 @@ class cStageEditWnd : public cDlg,
     UpdateUndoButtons();
     UpdateUndoMenu();
   }
-  bool RunNewStageDialog() override;
+  bool RunNewStageDialog(bool askDiscard) override;
   // iStageEditorView
   void OnEditLayerChanged(int layer) override;
   void OnPenToolChanged(int layer, int tool) override;

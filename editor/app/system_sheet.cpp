@@ -412,4 +412,5 @@ bool cSystemSheet::OnApply() {
 void cSystemSheet::OnClosed() {
   StopMusicTest();
   if (iEditorShell* shell = GetEditorShell()) shell->OnSystemClose();
+  m_Watch.Mark();
 }

@@ -9,6 +9,7 @@
 #include "controls/canvas.h"
 #include "editor/pages/page_base.h"
 #include "editor/services/propsheet_wnd.h"
+#include "editor/services/stage_editor.h"
 
 // Page "1": title, font with its preview, play options, compatibility switches.
 class cSysPlayPage final : public cSheetPage {
@@ -85,6 +86,9 @@ class cSystemSheet final : public cPropSheet {
  private:
   // OK and Apply save (a failed write is told, and the sheet closes on OK all the same).
   bool OnApply() override;
-  // The music test stops and the shell is told.
+  // The music test stops and the shell is told; the stage and the common palette, checked
+  // again by then, are marked where what their saves write changed.
   void OnClosed() override;
+
+  cSavedWatch m_Watch;
 };

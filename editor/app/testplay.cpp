@@ -6,6 +6,7 @@
 #include "editor/services/stage_editor.h"
 #include "platform/core/files.h"
 #include "platform/core/time.h"
+#include "platform/ui/dialog.h"
 #include "runtime/base/helpers.h"
 #include "runtime/base/log.h"
 
@@ -120,6 +121,10 @@ void cTestPlay::OnWaitTimer(HWND, UINT, UINT_PTR, DWORD) {
 
 void cTestPlay::LookAtTheEndingGame() {
   if (!Waiting()) return;
+  // A box or a dialog open (its loop serves the timer too) holds the start, and the word
+  // that the last game still runs, until it has closed: the game would come up over the
+  // question, or start while the editor ends behind it.
+  if (UiModalDialogRuns()) return;
   const bool ended = !m_Link.Running();
   if (!ended && timeGetTime() - m_Waiting.since < m_dwEndingGameMs) return;
   // The wait is over before anything else can run (a box below serves the timer too).
@@ -129,6 +134,15 @@ void cTestPlay::LookAtTheEndingGame() {
   KillTimer(waiting.frame, waiting.timer);
   if (ended) return StartGame(waiting.frame, waiting.start);
   TellTheLastGameRuns(waiting.owner);
+}
+
+void cTestPlay::Drop() {
+  if (!Waiting()) return;
+  const sWaitingStart waiting = m_Waiting;
+  m_Waiting = sWaitingStart{};
+  g_lpWaitingPlay = nullptr;
+  if (IsWindow(waiting.frame)) KillTimer(waiting.frame, waiting.timer);
+  g_StageEditor.m_bTestPlay = 0;
 }
 
 void cTestPlay::OnCopyData(WPARAM, LPARAM data, HWND stageWindow) {

@@ -8,7 +8,8 @@
 // The game reports the end of its test play as its window closes and then still ends,
 // holding its single-instance lock: a test play asked for meanwhile waits beside the
 // editor's message loop (a timer of the frame window) and starts the game once the last
-// one has ended, or tells the person that the last one has not ended.
+// one's process has ended, or tells the person that the last one has not ended. A box or
+// a dialog open holds that start until it closes; the editor's end drops it.
 #pragma once
 
 #include <functional>
@@ -33,6 +34,8 @@ class cTestPlay {
   void OnCopyData(WPARAM wParam, LPARAM data, HWND stageWindow);
   // The guard is set.
   bool Running() const;
+  // The editor ends: a start that waits for the last game is dropped, and nothing starts.
+  void Drop();
 
   // The editor's "application active" flag, cleared once the game was asked to start, so
   // that the editor's loop waits instead of idling (the program sets it at start-up).

@@ -2,7 +2,7 @@
 
 namespace {
 
-constexpr int kNameLength = 20;
+constexpr int kCharaNameLength = 20;
 constexpr int16_t kCloneBound = 640;
 constexpr int16_t kLookBound = 999;  // the graphic number's and offset's widest values
 
@@ -111,7 +111,7 @@ void cCharaBasicPage::AddRows() {
                  CondListRow({IDC_APPEAR_CONDS, IDC_CHARA_COND_INSERT, IDC_CHARA_COND_EDIT, IDC_CHARA_COND_DELETE,
                               IDM_LIST1_INSERT_KEY, IDM_LIST1_INSERT},
                              false));
-  m_Rows.Text(IDC_CHARA_NAME, &m_Work.m_strName, kNameLength, 1);
+  m_Rows.Text(IDC_CHARA_NAME, &m_Work.m_strName, kCharaNameLength, 1);
   BindSourceRows(IDC_CHARA_SOURCE, IDC_CHARA_SOURCE_ENTRY);
   m_Rows.Combo(IDC_CHARA_CONTROL, &m_Work.m_cControl, g_strCharaControl, 0);
   m_Rows.Combo(IDC_CHARA_PLAYER, &m_Work.m_cPlayerNum, g_strPlayerNum, 0);

@@ -84,14 +84,13 @@ bool SameStoredEntry(const T& a, const T& b) {
   return SameCellValue(a, b) && a.m_sCellX == b.m_sCellX && a.m_sCellY == b.m_sCellY;
 }
 
-// The store of a data sheet's Apply, by the edit context: each marks the stage or the
-// common palette changed only when what it stores differs from what was there, so that
-// an unchanged OK leaves the editor with nothing to save.
+// The store of a data sheet's Apply, by the edit context (StoreByEditContext marks what
+// the store changed), so that an unchanged OK leaves the editor with nothing to save.
 //
 // The working copy into the placed cell under edit, with an undo step of the cell's layer
-// first, and the stage marked changed; a cell that holds its value already stays as it is
-// (no step to undo; the position is the layer's, not the value's). False when nothing
-// changed or the cell is not one of the layer's.
+// first; a cell that holds its value already stays as it is (no step to undo; the
+// position is the layer's, not the value's). False when nothing changed or the cell is
+// not one of the layer's.
 template <class T>
 bool StoreInCell(cCellLayer<T>& cells, const T* edited, int layer, const T& work) {
   const int cell = CellIndexOf(cells, edited);
@@ -102,7 +101,6 @@ bool StoreInCell(cCellLayer<T>& cells, const T* edited, int layer, const T& work
   if (SameCellValue(std::as_const(cells)[static_cast<size_t>(cell)], work)) return false;
   g_StageEditor.PushUndoForLayer(g_Stage, layer);
   cells[static_cast<size_t>(cell)] = work;
-  bStageChanged = 1;
   return true;
 }
 

@@ -46,11 +46,17 @@ inline constexpr sListConfig kAppearCondsList = EditableList(IDC_APPEAR_CONDS, 1
 // The store of a data sheet's Apply by the edit context: the working copy into the placed
 // cell (with an undo step of its layer), into the stage or common palette through the
 // palette copy that "←"/"→" stepped through (null: none), or into the project's default
-// entry. Only a change marks the stage or the common palette changed, and brings the
-// entries and cells that inherit from a changed palette up to date.
+// entry. Only a change marks the stage or the common palette changed (what a save of it
+// writes changed: a common palette's change marks the stage too where its entries and
+// cells changed with it), and brings the entries and cells that inherit from a changed
+// palette up to date.
 template <class T>
 void StoreByEditContext(V<T>* paletteCopy, const T& work) {
   using Kind = sEntryKind<T>;
+  // What a save of the stage and of the common palette writes decides what is marked: a
+  // working copy that differs only where no save looks (a character's default flow, a
+  // field its inheritance gives again) changes nothing.
+  cSavedWatch watch;
   switch (nEditTarget) {
     case EDIT_CELL:
       StoreInCell(Kind::Cells(), static_cast<const T*>(Kind::Edited()), Kind::kLayer, work);
@@ -58,12 +64,12 @@ void StoreByEditContext(V<T>* paletteCopy, const T& work) {
     case EDIT_STAGE_PALETTE:
       if (!paletteCopy || !StoreInPalette(Kind::Stage(), *paletteCopy, nEditIndex, work)) break;
       Kind::RefreshStage();
-      bStageChanged = 1;
       break;
     case EDIT_COMMON_PALETTE:
+      // The stage's entries and cells that take fields from the entries stored take them
+      // again.
       if (!paletteCopy || !StoreInPalette(Kind::Common(), *paletteCopy, nEditIndex, work)) break;
       Kind::RefreshCommon();
-      bCommonChanged = 1;
       break;
     case EDIT_PRJ_OPTION:
       if (Kind::Edited()) *Kind::Edited() = work;
@@ -71,6 +77,7 @@ void StoreByEditContext(V<T>* paletteCopy, const T& work) {
     default:
       break;
   }
+  watch.Mark();
 }
 
 // The controls every entry page has, by their ids in its dialog.

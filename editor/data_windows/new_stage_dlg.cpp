@@ -44,10 +44,11 @@ void OneDefaultEntry(V<T>& list) {
 
 }  // namespace
 
-cNewStageDlg::cNewStageDlg(cDlg* parent, cWndList* list)
+cNewStageDlg::cNewStageDlg(cDlg* parent, cWndList* list, bool askDiscard)
     : m_strTemplate(EditConfig.m_strNewStageTemplate),
       m_nSource(EditConfig.m_nNewStagePltSrc),
-      m_strPaletteFile(EditConfig.m_strNewStagePltFile) {
+      m_strPaletteFile(EditConfig.m_strNewStagePltFile),
+      m_bAskDiscard(askDiscard) {
   Bind(IDD_NEW_STAGE, parent, list, sDlgPlacement{});
   for (int i = 0; StagePaletteSourceNames[i][0] != '\0'; ++i) m_vSourceNames.push_back(StagePaletteSourceNames[i]);
   cPageEngine& r = m_Rows;
@@ -64,8 +65,9 @@ int cNewStageDlg::OnStored() { return MakeStage() ? IDOK : 0; }
 
 bool cNewStageDlg::MakeStage() {
   cStageEditor& editor = g_StageEditor;
-  if (editor.m_bOpen && MesBoxOwner(m_hWnd, "現在のステージは破棄されます。\n新規作成しますか？\n", "新規作成の確認",
-                                    MB_YESNO) != IDYES) {
+  if (editor.m_bOpen && m_bAskDiscard &&
+      MesBoxOwner(m_hWnd, "現在のステージは破棄されます。\n新規作成しますか？\n", "新規作成の確認", MB_YESNO) !=
+          IDYES) {
     return false;
   }
   EditConfig.m_strNewStageTemplate = m_strTemplate;
@@ -137,8 +139,8 @@ bool cNewStageDlg::BuildStage(cStage& stage, const cStr& templatePath, int sourc
   return true;
 }
 
-bool RunNewStageDialog(cDlg* parent, cWndList* list) {
-  auto dialog = std::unique_ptr<cNewStageDlg>(new (std::nothrow) cNewStageDlg(parent, list));
+bool RunNewStageDialog(cDlg* parent, cWndList* list, bool askDiscard) {
+  auto dialog = std::unique_ptr<cNewStageDlg>(new (std::nothrow) cNewStageDlg(parent, list, askDiscard));
   if (!dialog) {
     OutOfMemory();
     return false;

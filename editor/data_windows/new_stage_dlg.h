@@ -20,8 +20,9 @@ enum eNewStagePaletteSource : int {
 class cNewStageDlg final : public cRecordPage {
  public:
   // The dialog over the stage editing window (parent) and the window list; the controls
-  // start from the editor configuration.
-  cNewStageDlg(cDlg* parent, cWndList* list);
+  // start from the editor configuration. askDiscard: OK asks whether the open stage may
+  // go (not when the command asked to save it already).
+  cNewStageDlg(cDlg* parent, cWndList* list, bool askDiscard = true);
 
   // OK: the new stage made; 0 when it was given up.
   int OnStored() override;
@@ -41,8 +42,9 @@ class cNewStageDlg final : public cRecordPage {
   int32_t m_nSource = NEWPLT_EMPTY;
   cStr m_strPaletteFile;
   V<cStr> m_vSourceNames;
+  bool m_bAskDiscard = true;
 };
 
 // Runs the new stage dialog modally with the other windows disabled; true after OK, when
 // the new stage is the open one, has no file yet and the configuration was saved.
-bool RunNewStageDialog(cDlg* parent, cWndList* list);
+bool RunNewStageDialog(cDlg* parent, cWndList* list, bool askDiscard = true);

@@ -94,6 +94,9 @@ int cPltMoveDlg::OnStored() {
 }
 
 void cPltMoveDlg::Apply() {
+  // A range moved onto itself changes nothing and marks nothing; a real move marks the
+  // palette, and the stage where its entries or cells take other fields now.
+  cSavedWatch watch;
   int size = 0;
   switch (m_nKind) {
     case 0:
@@ -125,11 +128,7 @@ void cPltMoveDlg::Apply() {
     if (m_nKind == 2) stage.UpdateItemInheritStage();
   }
   editor.ClearPaletteClip();
-  if (m_nScope == PLTSCOPE_COMMON) {
-    editor.m_bCommonChanged = 1;
-  } else {
-    editor.m_bStageChanged = 1;
-  }
+  watch.Mark();
 }
 
 void RegisterDataWindowDialogs() {

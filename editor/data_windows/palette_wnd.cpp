@@ -528,7 +528,8 @@ void cPaletteWnd::ChangeEntryCount() {
   if (m_lpWndList) m_lpWndList->EnableAll(0);
   const int ok = InputValue(this, m_lpWndList, &value, 1, 999, "データ数", at.x, at.y);
   if (m_lpWndList) m_lpWndList->EnableAll(1);
-  if (!ok) return;
+  // The count it had changes nothing.
+  if (!ok || value == GetListSize() - 1) return;
   cStageEditor& editor = g_StageEditor;
   WithList([&](auto& list) {
     using T = EntryOf<decltype(list)>;
@@ -585,15 +586,13 @@ void cPaletteWnd::OnLButtonDown(WPARAM, LPARAM) {
 }
 
 void cPaletteWnd::OnRButtonDown(WPARAM, LPARAM) {
-  cStageEditor& editor = g_StageEditor;
   // Deliberately: a right click alone changes nothing, so it marks nothing modified (a
-  // save question would follow for nothing). The stage is marked when a data window opens
-  // on the entry, where it may be edited; the menu's edits mark their palette themselves.
-  if (editor.m_nRightClickMode == 0) {
+  // save question would follow for nothing), nor does the data window it opens: its OK or
+  // Apply marks what it changes, its Cancel nothing; the menu's edits mark their palette
+  // themselves.
+  if (g_StageEditor.m_nRightClickMode == 0) {
     const int index = GetCellIndex();
-    if (index != 0) {
-      if (OpenDataWindow(index)) editor.m_bStageChanged = 1;
-    }
+    if (index != 0) OpenDataWindow(index);
   }
   Redraw();
 }
@@ -628,10 +627,6 @@ LRESULT cPaletteWnd::MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
       return 1;  // the stage window decides when a palette window goes
     case WM_DESTROY:
       StorePlacement();
-      break;
-    case WM_KEYDOWN:
-      if (m_hParent && wParam == VK_F5) SendMessageA(m_hParent, WM_COMMAND, IDM_TESTPLAY_KEY, 0);
-      if (m_hParent && wParam == VK_F7) SendMessageA(m_hParent, WM_COMMAND, IDM_TESTPLAY_GAME_KEY, 0);
       break;
     default:
       break;
@@ -707,6 +702,10 @@ void cPaletteWnd::Command(WORD id) {
   const auto& clip = editor.m_Clip;
   // Entry 0 is never edited, cut, copied over, deleted or inserted before.
   const bool entry = current >= 1 && editor.m_nCurScope == m_nScope;
+  // Each edit marks the palettes it changes itself; a common palette's entries also give
+  // fields to the stage palette's entries and the cells that inherit from them, whose
+  // stage is marked when what its save writes changed.
+  cSavedWatch watch;
   switch (id) {
     case IDM_PLT_COUNT:
       ChangeEntryCount();
@@ -735,7 +734,7 @@ void cPaletteWnd::Command(WORD id) {
     }
     case IDM_PLT_EDIT:
       if (!entry) break;
-      if (OpenDataWindow(current)) editor.m_bStageChanged = 1;
+      OpenDataWindow(current);
       ValidateRefs();
       editor.ClearPaletteClip();
       if (s_lpHost) s_lpHost->RedrawStage();
@@ -781,6 +780,7 @@ void cPaletteWnd::Command(WORD id) {
     default:
       return;  // the other accelerators of the stage window do nothing here
   }
+  watch.Mark();
   Redraw();
 }
 
@@ -790,6 +790,7 @@ bool IsStageShortcut(WORD id) {
     case IDM_STAGE_OPEN_KEY:
     case IDM_STAGE_SAVE_KEY:
     case IDM_TESTPLAY_KEY:
+    case IDM_TESTPLAY_F5:
     case IDM_REDO_KEY:
     case IDM_UNDO_KEY:
     case IDM_TESTPLAY_GAME_KEY:

@@ -340,4 +340,5 @@ bool cPrjOptionSheet::Apply() {
 
 void cPrjOptionSheet::OnClosed() {
   if (iEditorShell* shell = GetEditorShell()) shell->OnPrjOptionClose();
+  m_Watch.Mark();
 }

@@ -12,6 +12,7 @@
 #include "data/project/prjoption.h"
 #include "editor/data_windows/palette_wnd.h"
 #include "editor/data_windows/settings_page.h"
+#include "editor/services/stage_editor.h"
 #include "resources/editor_data_windows_ids.h"
 
 class cPrjGeneralPage final : public cSettingsPage {
@@ -77,9 +78,11 @@ class cPrjOptionSheet final : public cPropSheet {
 
  private:
   bool OnApply() override { return Apply(); }
-  // The shell is told.
+  // The shell is told; the stage, checked again by then, is marked where what its save
+  // writes changed.
   void OnClosed() override;
 
   cPrjOption& m_Options;
   const char* m_lpFile;
+  cSavedWatch m_Watch;
 };

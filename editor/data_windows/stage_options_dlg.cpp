@@ -35,7 +35,8 @@ uint64_t cStageOptionDlg::RaiseCost(const cStage& stage, int old, int raised) {
 int cStageOptionDlg::OnStored() {
   cStageEditor& editor = g_StageEditor;
   const int32_t old = m_nOldDepth;
-  editor.m_bStageChanged = 1;
+  // Only the undo depth is stored with the stage (the wheel's direction is the editor's):
+  // the stage is changed when the depth is.
   const int32_t depth = m_Stage.m_nUndoDepth;
   if (depth == old) return IDOK;
   if (depth > old && GetFreePhysMemory() < RaiseCost(m_Stage, old, depth)) {
@@ -43,6 +44,7 @@ int cStageOptionDlg::OnStored() {
     ErrorBoxf("メモリ不足により、「元に戻せる回数」が変更できませんでした！");
     return IDOK;
   }
+  editor.m_bStageChanged = 1;
   editor.ClearUndo();
   editor.SetHistoryDepth(m_Stage);
   return IDOK;

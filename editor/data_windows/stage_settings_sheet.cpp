@@ -48,7 +48,7 @@ constexpr sLimitRow kLimits[4] = {
 constexpr WORD kRankBoxes[5] = {IDC_STAGE_RANK_ITEM1, IDC_STAGE_RANK_ITEM2, IDC_STAGE_RANK_ITEM3, IDC_STAGE_RANK_ITEM4,
                                 IDC_STAGE_RANK_ITEM5};
 
-constexpr int kNameLength = 30;
+constexpr int kStageNameLength = 30;
 constexpr int kSwatchSize = 32;
 
 // What the sheet may change of the stage, as the stage file stores it: the settings of the
@@ -98,7 +98,7 @@ cStageBasicPage::cStageBasicPage(cDlg* parent, cWndList* list, cStage& stage, cS
                IDC_STAGE_BACK_DELETE, IDM_LIST1_INSERT_KEY,  IDM_LIST1_INSERT};
   backs.nDialog = IDD_STAGE_BACK;
   m_BackRow.Bind(r, *this, m_Backs, std::move(backs));
-  r.Text(IDC_STAGE_NAME, &m_Stage.m_strName, kNameLength, 0);
+  r.Text(IDC_STAGE_NAME, &m_Stage.m_strName, kStageNameLength, 0);
   // The size edits take 1 .. 512 and Apply raises them to the screen's size.
   r.Edit(IDC_STAGE_WIDTH, &m_nNewWidth, 1, kMaxCells, IDC_STAGE_WIDTH_SPIN);
   r.Combo(IDC_STAGE_SIDE_X, &EditConfig.m_nSizeSideX, g_strExtendX);

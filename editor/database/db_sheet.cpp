@@ -100,6 +100,7 @@ void cDbSheet::OnClosed() {
   StopMusicTest();
   Unregister();
   if (iEditorShell* shell = GetEditorShell()) shell->OnDatabaseClose();
+  m_Watch.Mark();
 }
 
 void cDbSheet::Unregister() {

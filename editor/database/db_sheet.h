@@ -9,6 +9,7 @@
 #include "editor/database/db_page.h"
 #include "editor/services/editor_shell.h"
 #include "editor/services/propsheet_wnd.h"
+#include "editor/services/stage_editor.h"
 
 class cDbAnimeSetPage;
 class cDbAnimePage;
@@ -41,11 +42,14 @@ class cDbSheet final : public cPropSheet, public iIdleDatabaseWnd {
  private:
   // OK and Apply save the database; a failed write keeps the sheet open.
   bool OnApply() override;
-  // The music test stops, the idle registration ends and the shell is told.
+  // The music test stops, the idle registration ends and the shell is told; the stage and
+  // the common palette, checked against the database by then, are marked where what their
+  // saves write changed with it (an entry that named a record now gone).
   void OnClosed() override;
   void Unregister();
 
   bool m_bRegistered = false;
+  cSavedWatch m_Watch;
 };
 
 // How the database window's object is made: the program's own allocation (NewDbSheet),

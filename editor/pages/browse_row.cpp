@@ -60,7 +60,9 @@ bool BrowseRow(HWND dialog, const sBrowseRow& row) {
 }
 
 void BindBrowseRow(cPageEngine& rows, cDlg& page, const sBrowseRow& row, std::function<void()> taken) {
-  rows.OnButton(row.nButton, [&page, row, taken = std::move(taken)] {
-    if (BrowseRow(page.m_hWnd, row) && taken) taken();
+  rows.OnButton(row.nButton, [&rows, &page, row, taken = std::move(taken)] {
+    if (!BrowseRow(page.m_hWnd, row)) return;
+    rows.NoteChosen();
+    if (taken) taken();
   });
 }

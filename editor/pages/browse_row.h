@@ -45,6 +45,7 @@ struct sBrowseRow {
 // cancel or a file outside the project folder leaves it unchanged).
 bool BrowseRow(HWND dialog, const sBrowseRow& row);
 
-// A press of the row's button runs BrowseRow over the page; taken (when given) runs after
-// the edit got the chosen path.
+// A press of the row's button runs BrowseRow over the page; the path it writes counts as
+// the person's change of the page (a sheet's Apply follows it), and taken (when given)
+// runs after the edit got it.
 void BindBrowseRow(cPageEngine& rows, cDlg& page, const sBrowseRow& row, std::function<void()> taken = nullptr);

@@ -54,6 +54,12 @@ void cPageBase::HandleCommand(WPARAM wParam, LPARAM lParam) {
   bool changed = m_bInitialised && !m_bRulesAlone && IsValueCommand(*this, wParam);
   const bool own = OnPageCommand(wParam, &changed);
   if (!own && !m_Rows.RunHooks(this, wParam) && m_bInitialised && IsCtrlCommand(wParam)) UpdateCtrlState();
+  // A choice a hook wrote (a chooser's pick) changed a value as a typed one does: the
+  // rules follow it.
+  if (m_Rows.TakeChosen()) {
+    changed = true;
+    UpdateCtrlState();
+  }
   if (!own && m_StoreEdits && m_bInitialised && IsCtrlCommand(wParam) && m_StoreEdits()) changed = true;
   if (m_bInitialised) {
     AfterCommand(wParam, changed);

@@ -19,6 +19,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "controls/canvas.h"
@@ -221,6 +222,12 @@ class cPageEngine {
   // The hooks of a WM_COMMAND's control: true when one ran that stands alone (the rules
   // then do not run for this command).
   bool RunHooks(cDlg* page, WPARAM wParam);
+  // A hook wrote the person's choice into a row (a chooser's pick, a file chosen with
+  // "参照"): the command that ran it is a change of the page. The control's own notices
+  // do not reach the page while one of its commands runs, so the hook tells it here.
+  void NoteChosen() { m_bChosen = true; }
+  // Whether a hook wrote a choice since the last call.
+  bool TakeChosen() { return std::exchange(m_bChosen, false); }
 
   // --- A trackbar row
 
@@ -278,6 +285,7 @@ class cPageEngine {
   std::vector<sRuleId> m_RuleIds;
   // What each rule that remembers a choice does for AnotherRecord.
   std::vector<std::function<void()>> m_Forgets;
+  bool m_bChosen = false;
 };
 
 // A descriptor for RangeFrom over a table of parameter descriptors, a row of n per choice:

@@ -47,7 +47,9 @@ void ChooseGraphicInto(cPageEngine& rows, cDlg* page, WORD number, WORD kindComb
   if (!edit) return;
   auto chosen = static_cast<int16_t>(edit->Value());
   const int kind = static_cast<int>(rows.ValueOf(kindCombo));
-  if (OpenGraphicDlgByType(&chosen, kind, page, rows.Find(button))) edit->SetShown(chosen);
+  if (!OpenGraphicDlgByType(&chosen, kind, page, rows.Find(button))) return;
+  edit->SetShown(chosen);
+  rows.NoteChosen();
 }
 
 void ChooseMarkInto(cPageEngine& rows, cDlg* page, WORD number, WORD button) {
@@ -109,7 +111,9 @@ void ChooseChipInto(cPageEngine& rows, cDlg* page, WORD number, int mode, WORD b
   iPageEdit* edit = rows.EditOf(number);
   if (!edit) return;
   auto chosen = static_cast<int16_t>(edit->Value());
-  if (OpenGraphicDlg(&chosen, mode, page, rows.Find(button))) edit->SetShown(chosen);
+  if (!OpenGraphicDlg(&chosen, mode, page, rows.Find(button))) return;
+  edit->SetShown(chosen);
+  rows.NoteChosen();
 }
 
 void PlaySoundOnChoice(cPageEngine& rows, cDlg* page, WORD combo) {

@@ -45,7 +45,7 @@ void DrawPreview(cCtrlCanvas& preview, const std::function<void(cBitmapDC& back)
 
 // The graphic chooser on the sheet of the graphic kind the combo box shows, and the mark
 // chooser, opened from their buttons: a chip picked goes into the number edit, which
-// checks it and tells the page.
+// checks it, and counts as the person's change of the page (a sheet's Apply follows it).
 void ChooseGraphicInto(cPageEngine& rows, cDlg* page, WORD number, WORD kindCombo, WORD button);
 void ChooseMarkInto(cPageEngine& rows, cDlg* page, WORD number, WORD button);
 
@@ -53,7 +53,8 @@ void ChooseMarkInto(cPageEngine& rows, cDlg* page, WORD number, WORD button);
 sRowRange CharaShiftRange(long long kind);
 
 // The chooser of the chip set of a mode (eGraphicMode), opened from its button: a chip
-// picked goes into the number edit, which checks it and tells the page.
+// picked goes into the number edit, which checks it, and counts as the person's change of
+// the page.
 void ChooseChipInto(cPageEngine& rows, cDlg* page, WORD number, int mode, WORD button);
 
 // A sound combo box's choice played when it changes (its "なし" and no choice are silent),

@@ -275,6 +275,7 @@ bool SelectionKey(cStage& stage, cStageEditor& editor, int key, sCellPoint curso
   } else {
     FlipSelectionCharas(stage, editor, cursor, shift);
   }
+  editor.GiveBackUnchangedStep(stage);
   return true;
 }
 
@@ -284,7 +285,8 @@ bool PenNormal(cStage& stage, cStageEditor& editor, UINT message, bool leftHeld,
     editor.m_bStroke = 0;
   }
   if ((message != WM_LBUTTONDOWN && message != WM_MOUSEMOVE) || !leftHeld) {
-    editor.m_bStroke = 0;
+    // The stroke ends: a stroke that painted nothing new is no step.
+    if (std::exchange(editor.m_bStroke, 0)) editor.GiveBackUnchangedStep(stage);
     return false;
   }
   // A drag pressed in another window starts its stroke on its first move here: the stroke
@@ -313,6 +315,7 @@ bool PenLine(cStage& stage, cStageEditor& editor, UINT message, sCellPoint curso
   if (message != WM_LBUTTONUP || !editor.m_bDrag) return false;
   PushUndoForEdit(stage, editor, shift);
   PaintLine(stage, editor, editor.m_ptLine, cursor, shift);
+  editor.GiveBackUnchangedStep(stage);
   editor.m_bDrag = 0;
   return true;
 }
@@ -334,6 +337,7 @@ bool PenRect(cStage& stage, cStageEditor& editor, UINT message, bool leftHeld, s
   editor.m_nRectWidth = rect.nWidth;
   editor.m_nRectHeight = rect.nHeight;
   PaintRect(stage, editor, rect, shift);
+  editor.GiveBackUnchangedStep(stage);
   editor.m_bDrag = 0;
   return true;
 }
@@ -341,7 +345,9 @@ bool PenRect(cStage& stage, cStageEditor& editor, UINT message, bool leftHeld, s
 bool PenFill(cStage& stage, cStageEditor& editor, UINT message, sCellPoint cursor) {
   if (message != WM_LBUTTONDOWN) return false;
   editor.PushUndoForLayer(stage, editor.m_nEditLayer);
-  return FloodFill(stage, editor, cursor);
+  const bool filled = FloodFill(stage, editor, cursor);
+  editor.GiveBackUnchangedStep(stage);
+  return filled;
 }
 
 bool SelectionMouse(const cStage& stage, cStageEditor& editor, UINT message, sCellPoint cursor, bool shift) {

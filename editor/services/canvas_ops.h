@@ -97,16 +97,17 @@ void EraseSelection(cStage& stage, const cStageEditor& editor, sCellPoint cursor
 // on the chara layer or with Shift.
 void FlipSelectionCharas(cStage& stage, const cStageEditor& editor, sCellPoint cursor, bool shift);
 // A key during a selection: Q erases, D cuts into the pen (and ends the selection), R
-// turns the charas; each after an undo step, marking the stage modified. False for any
-// other key or outside a selection.
+// turns the charas; each after an undo step (given back when the key changed no cell),
+// marking the stage modified. False for any other key or outside a selection.
 bool SelectionKey(cStage& stage, cStageEditor& editor, int key, sCellPoint cursor, bool shift);
 
 // The pen tools' handling of a canvas mouse message (WM_LBUTTONDOWN, WM_MOUSEMOVE,
 // WM_LBUTTONUP) once the window has moved the cursor cell; leftHeld is the mouse record's
-// left button. Each takes its undo step before it paints. True when cells were painted:
-// the window then redraws the palette windows.
+// left button. Each takes its undo step before it paints, and gives it back when the
+// paint changed no cell. True when cells were painted: the window then redraws the
+// palette windows.
 // Normal: on the press a step of all three layers; the pen is stamped on the press and on
-// every move while the button is held.
+// every move while the button is held; the step is looked at when the stroke ends.
 bool PenNormal(cStage& stage, cStageEditor& editor, UINT message, bool leftHeld, sCellPoint cursor, bool shift);
 // Line: the press anchors it, the release paints it.
 bool PenLine(cStage& stage, cStageEditor& editor, UINT message, sCellPoint cursor, bool shift);

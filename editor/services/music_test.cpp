@@ -4,12 +4,12 @@
 #include "runtime/base/helpers.h"
 
 namespace {
-iMusicPlayer* s_lpPlayer = nullptr;
+iMusicPlayer* s_lpMusicPlayer = nullptr;
 }  // namespace
 
-void SetMusicPlayer(iMusicPlayer* player) { s_lpPlayer = player; }
+void SetMusicPlayer(iMusicPlayer* player) { s_lpMusicPlayer = player; }
 
-iMusicPlayer* GetMusicPlayer() { return s_lpPlayer; }
+iMusicPlayer* GetMusicPlayer() { return s_lpMusicPlayer; }
 
 bool TestMusic(long long value) {
   if (value <= 0 || value >= g_Database.m_vBgm.Size()) return false;
@@ -17,12 +17,12 @@ bool TestMusic(long long value) {
 }
 
 bool TestMusicFile(const char* file) {
-  if (!s_lpPlayer) return false;
-  if (s_lpPlayer->Play(file)) return true;
+  if (!s_lpMusicPlayer) return false;
+  if (s_lpMusicPlayer->Play(file)) return true;
   ErrorBoxf("読み込み失敗！");
   return false;
 }
 
 void StopMusicTest() {
-  if (s_lpPlayer) s_lpPlayer->Stop();
+  if (s_lpMusicPlayer) s_lpMusicPlayer->Stop();
 }

@@ -1,5 +1,26 @@
 #include "editor/services/stage_editor.h"
 
+#include <memory>
+#include <vector>
+
+#include "data/global/globals.h"
+#include "data/stage/stage.h"
+#include "runtime/base/datarecord.h"
+
+namespace {
+
+// What a save of the record writes, taken from a copy (a save checks the record first);
+// empty when it cannot be written.
+template <class T>
+std::vector<uint8_t> SavedBytes(const T& record) {
+  T copy(record);
+  std::unique_ptr<cDataFile> fp(cDataFile::InMemory());
+  if (!fp || !copy.Write(fp.get())) return {};
+  return fp->Bytes();
+}
+
+}  // namespace
+
 cStageEditor::cStageEditor() { Reset(); }
 
 cStageEditor& StageEditor() {
@@ -104,4 +125,11 @@ void cStageEditor::LoadLayerPen(int layer) {
   m_nCurIndex = m_LayerRange[layer].nIndex;
   m_nPenWidth = m_LayerRange[layer].nWidth;
   m_nPenHeight = m_LayerRange[layer].nHeight;
+}
+
+cSavedWatch::cSavedWatch() : m_vStage(SavedBytes(g_Stage)), m_vCommon(SavedBytes(g_CommonPalette)) {}
+
+void cSavedWatch::Mark() {
+  if (SavedBytes(g_Stage) != m_vStage) g_StageEditor.m_bStageChanged = 1;
+  if (SavedBytes(g_CommonPalette) != m_vCommon) g_StageEditor.m_bCommonChanged = 1;
 }

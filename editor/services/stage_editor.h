@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "data/palette/edblock.h"
 #include "data/palette/edchara.h"
@@ -88,8 +89,10 @@ class cStageEditor {
   // cannot be allocated; a lowered depth is written to the report.
   void SetHistoryDepth(cStage& stage);
   // Stores the masked layers of the stage as the newest step of the side. Nothing while
-  // a test play runs, without depth, or while the side is not sized for the depth.
-  void PushStep(int mask, sUndoSide& side, cStage& stage);
+  // a test play runs, without depth, or while the side is not sized for the depth; true
+  // when the step was stored. Where given, `replaced` takes what the step's place held
+  // before (the oldest step, or an unused one) with its mask.
+  bool PushStep(int mask, sUndoSide& side, cStage& stage, sUndoStep* replaced = nullptr, int* replacedMask = nullptr);
   // One step back or forward on the stage's layers; false when there was none.
   bool Undo(cStage& stage);
   bool Redo(cStage& stage);
@@ -100,6 +103,12 @@ class cStageEditor {
   void PushUndo(cStage& stage, int mask);
   void PushUndoForLayer(cStage& stage, int layer);
   void ClearUndo();
+  // What an edit calls once it is done: the step PushUndo took for it is given back when
+  // the edit changed nothing in the step's layers, so that Ctrl+Z never undoes nothing
+  // (and, one step deep, never loses the step before): the history is as it was before
+  // the push, the redo side too, and the view is told. True when it was given back.
+  // Nothing when the history changed otherwise since that push.
+  bool GiveBackUnchangedStep(cStage& stage);
 
   void SetView(iStageEditorView* view) { m_lpView = view; }
   iStageEditorView* View() const { return m_lpView; }
@@ -181,10 +190,38 @@ class cStageEditor {
 
   iStageEditorView* m_lpView = nullptr;
   sUndoPresent m_Present;
+  // The last PushUndo, until the history changes otherwise: what its step replaced, the
+  // depth it rotated, and both sides' counts before it.
+  struct sTaken {
+    bool bValid = false;
+    sUndoStep Replaced;
+    int nReplacedMask = 0;
+    int nDepth = 0;
+    int nUndoCount = 0;
+    int nRedoCount = 0;
+  } m_Taken;
 };
 
 // The editor's one stage editing state, built on first use.
 cStageEditor& StageEditor();
+
+// What a save of the stage and of the common palette would write, taken when it is
+// made, before an edit that may change them: the stage and the common palette through
+// each other (a stage palette entry or a cell takes fields from the common palette's
+// entries by number), or through a document they refer to (the database, the project
+// options). Mark sets the changed flag of each that now writes something else, and
+// clears none: the flags follow what a save writes.
+class cSavedWatch {
+ public:
+  cSavedWatch();
+  cSavedWatch(const cSavedWatch&) = delete;
+  cSavedWatch& operator=(const cSavedWatch&) = delete;
+  void Mark();
+
+ private:
+  std::vector<uint8_t> m_vStage;
+  std::vector<uint8_t> m_vCommon;
+};
 #define g_StageEditor (StageEditor())
 
 // The names the data windows use for their share of the state.

@@ -287,6 +287,7 @@ void cStageEditor::SyncPresent(cStage& stage, int mask) {
 }
 
 void cStageEditor::LowerDepth(cStage& stage, int depth) {
+  m_Taken = sTaken();
   TrimSide(m_Undo, depth);
   TrimSide(m_Redo, depth);
   stage.m_nUndoDepth = depth;
@@ -296,23 +297,26 @@ void cStageEditor::LowerDepth(cStage& stage, int depth) {
   ECErrorBoxf(kDepthForced, depth);
 }
 
-void cStageEditor::PushStep(int mask, sUndoSide& side, cStage& stage) {
+bool cStageEditor::PushStep(int mask, sUndoSide& side, cStage& stage, sUndoStep* replaced, int* replacedMask) {
   for (;;) {
     const int depth = stage.m_nUndoDepth;
-    if (depth <= 0 || m_bTestPlay || side.vStep.size() < static_cast<size_t>(depth)) return;
+    if (depth <= 0 || m_bTestPlay || side.vStep.size() < static_cast<size_t>(depth)) return false;
     // The oldest step (or an unused one) becomes the newest: the steps move without a copy.
     RotateSide(side, depth, true);
     try {
       CheckAllocation();
       SyncPresent(stage, mask);
-      side.vMask[0] = mask;
       sUndoStep& step = side.vStep[0];
+      // What the place held, kept where asked (its layers share their runs: no cell is copied).
+      if (replaced) *replaced = step;
+      if (replacedMask) *replacedMask = side.vMask[0];
+      side.vMask[0] = mask;
       const sUndoStep& present = m_Present.Snapshot;
       if (mask & UNDO_MASK_BLOCK) step.Block = present.Block;
       if (mask & UNDO_MASK_CHARA) step.Chara = present.Chara;
       if (mask & UNDO_MASK_ITEM) step.Item = present.Item;
       if (side.nCount < depth) ++side.nCount;
-      return;
+      return true;
     } catch (const std::bad_alloc&) {
       // The step could not be written: it is dropped (with the oldest step it replaced),
       // the depth is lowered by one to free its place on both sides, and it is tried again.
@@ -325,6 +329,7 @@ void cStageEditor::PushStep(int mask, sUndoSide& side, cStage& stage) {
 }
 
 bool cStageEditor::StepOver(sUndoSide& from, sUndoSide& to, cStage& stage) {
+  m_Taken = sTaken();
   if (stage.m_nUndoDepth <= 0 || from.nCount <= 0) return false;
   const int mask = from.vMask[0];
   PushStep(mask, to, stage);
@@ -349,12 +354,43 @@ void cStageEditor::ClearHistory() {
   m_Undo = sUndoSide();
   m_Redo = sUndoSide();
   m_Present = sUndoPresent();
+  m_Taken = sTaken();
 }
 
 void cStageEditor::PushUndo(cStage& stage, int mask) {
-  PushStep(mask, m_Undo, stage);
+  sTaken taken;
+  taken.nDepth = stage.m_nUndoDepth;
+  taken.nUndoCount = m_Undo.nCount;
+  taken.nRedoCount = m_Redo.nCount;
+  m_Taken = sTaken();
+  taken.bValid = PushStep(mask, m_Undo, stage, &taken.Replaced, &taken.nReplacedMask);
+  if (taken.bValid && stage.m_nUndoDepth == taken.nDepth) m_Taken = std::move(taken);
   m_Redo.nCount = 0;
   NotifyUndo();
+}
+
+bool cStageEditor::GiveBackUnchangedStep(cStage& stage) {
+  sTaken taken = std::exchange(m_Taken, sTaken());
+  if (!taken.bValid || stage.m_nUndoDepth != taken.nDepth || m_Undo.nCount <= 0) return false;
+  const int mask = m_Undo.vMask[0];
+  try {
+    SyncPresent(stage, mask);
+  } catch (const std::bad_alloc&) {
+    return false;  // the step stays: it may undo something
+  }
+  const sUndoStep& step = m_Undo.vStep[0];
+  const sUndoStep& present = m_Present.Snapshot;
+  const bool same = (!(mask & UNDO_MASK_BLOCK) || step.Block.vRun == present.Block.vRun) &&
+                    (!(mask & UNDO_MASK_CHARA) || step.Chara.vRun == present.Chara.vRun) &&
+                    (!(mask & UNDO_MASK_ITEM) || step.Item.vRun == present.Item.vRun);
+  if (!same) return false;
+  m_Undo.vStep[0] = std::move(taken.Replaced);
+  m_Undo.vMask[0] = taken.nReplacedMask;
+  RotateSide(m_Undo, taken.nDepth, false);
+  m_Undo.nCount = taken.nUndoCount;
+  m_Redo.nCount = taken.nRedoCount;
+  NotifyUndo();
+  return true;
 }
 
 void cStageEditor::PushUndoForLayer(cStage& stage, int layer) { PushUndo(stage, UndoMaskOfLayer(layer)); }

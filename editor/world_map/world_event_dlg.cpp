@@ -136,10 +136,12 @@ void cWorldEventDlg::RenameVariable() {
 
 int cWorldEventDlg::OnStored() {
   m_List.StoreCurrent();
-  // The map before the change is the step: OK records it also for a template.
+  // The map before the change is the step; the caller gives it back when the map did not
+  // change (a template's edit, an OK that kept the event as it was).
   RecordWorldMapStep();
+  const bool changed = m_lpEvent && !(*m_lpEvent == m_Copy);
   if (m_lpEvent) *m_lpEvent = m_Copy;
-  bWorldMapChanged = 1;
+  if (changed) bWorldMapChanged = 1;
   return IDOK;
 }
 
@@ -189,6 +191,10 @@ void RegisterWorldMapDialogs() {
     if (!list) return 0;
     const int index = list->GetCurIndex();
     if (!list->m_lpWork || index < 0 || index >= list->m_lpWork->Size()) return 0;
-    return RunWorldEventDialog(request.lpParent, request.lpWndList, &(*list->m_lpWork)[static_cast<size_t>(index)]);
+    const int result =
+        RunWorldEventDialog(request.lpParent, request.lpWndList, &(*list->m_lpWork)[static_cast<size_t>(index)]);
+    // A template's edit changes no chip or event of the map: its step undoes nothing.
+    GiveBackUnchangedWorldMapStep();
+    return result;
   });
 }

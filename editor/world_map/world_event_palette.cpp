@@ -97,7 +97,6 @@ void cWorldEventPaletteWnd::UpdateCurrent() {
     editor.m_nCurIndex = -1;
     editor.m_nBrushW = editor.m_nBrushH = 0;
   }
-  bWorldMapChanged = 1;
 }
 
 void cWorldEventPaletteWnd::Refill() {
@@ -123,13 +122,18 @@ void cWorldEventPaletteWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
   cDlg::OnCommand(wParam, lParam);
   const WORD id = LOWORD(wParam), code = HIWORD(wParam);
   if (PassMapKey(id)) return;
+  // The templates are stored with the map: a command that changed them changes the map
+  // (choosing one, or a dialog left with Cancel, does not).
+  const V<cWorldEvent> before = g_WorldMap.m_vTemplate;
   bool list = true;
   if (id == IDC_WEVENT_TEMPLATES) {
     if (code == LBN_SELCHANGE) m_List.OnSelChange();
     if (code == LBN_DBLCLK && m_List.GetCurIndex() >= 0) m_List.EditCurrentItem(IDD_WORLD_EVENT, m_lpWndList, 0, 1);
   } else if (id == IDC_WEVENT_TEMPLATE_EDIT && code == BN_CLICKED) {
     if (m_List.GetCurIndex() >= 0) m_List.EditCurrentItem(IDD_WORLD_EVENT, m_lpWndList, 0, 1);
-  } else if ((id == IDC_WEVENT_TEMPLATE_INSERT && code == BN_CLICKED) || id == IDM_LIST1_INSERT) {
+  } else if ((id == IDC_WEVENT_TEMPLATE_INSERT && code == BN_CLICKED) || id == IDM_LIST1_INSERT ||
+             id == IDM_LIST1_INSERT_KEY) {
+    // The list's Ctrl+I and its popup's "新規挿入" insert through the event dialog, as the button does.
     m_List.InsertAndEditItem(IDD_WORLD_EVENT, m_lpWndList, 0, 1);
   } else if (id == IDC_WEVENT_TEMPLATE_DELETE && code == BN_CLICKED) {
     m_List.Delete(-1, 0);
@@ -142,6 +146,7 @@ void cWorldEventPaletteWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     list = false;
   }
   if (list) UpdateCurrent();
+  if (!(g_WorldMap.m_vTemplate == before)) bWorldMapChanged = 1;
   // A template cut or copied here can be pasted on the map.
   const bool copied =
       id == IDM_LIST1_CUT_KEY || id == IDM_LIST1_COPY_KEY || id == IDM_LIST1_CUT || id == IDM_LIST1_COPY;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "editor/services/edmisc.h"
 
@@ -57,6 +58,7 @@ uint64_t cWorldMapEditor::EstimateStepSize(const V<int32_t>& chips, const V<cWor
 }
 
 int cWorldMapEditor::PushStep(bool undoSide, const V<int32_t>& chips, const V<cWorldEvent>& events) {
+  m_Taken = sTaken();
   const uint64_t free = m_FreeMemory ? m_FreeMemory() : 0;
   if (free <= EstimateStepSize(chips, events)) {
     ClearHistory();
@@ -74,13 +76,43 @@ int cWorldMapEditor::PushStep(bool undoSide, const V<int32_t>& chips, const V<cW
 }
 
 int cWorldMapEditor::RecordStep(const cWorldMap& map) {
+  // The oldest step the new one pushes out and the redo side are kept aside with it, for
+  // an edit that changes nothing.
+  sTaken taken;
+  if (m_UndoChips.size() >= HISTORY_STEPS && !m_UndoEvents.empty()) {
+    taken.bDropped = true;
+    taken.DroppedChips = std::move(m_UndoChips.front());  // PushStep drops it
+    taken.DroppedEvents = std::move(m_UndoEvents.front());
+  }
   const int recorded = PushStep(true, map.m_vCell, map.m_vEvent);
+  if (recorded) {
+    taken.bValid = true;
+    taken.RedoChips = std::move(m_RedoChips);
+    taken.RedoEvents = std::move(m_RedoEvents);
+    m_Taken = std::move(taken);
+  }
   m_RedoChips.clear();
   m_RedoEvents.clear();
   return recorded;
 }
 
+bool cWorldMapEditor::GiveBackUnchangedStep(const cWorldMap& map) {
+  sTaken taken = std::exchange(m_Taken, sTaken());
+  if (!taken.bValid || m_UndoChips.empty() || m_UndoEvents.empty()) return false;
+  if (!(m_UndoChips.back() == map.m_vCell) || !(m_UndoEvents.back() == map.m_vEvent)) return false;
+  m_UndoChips.pop_back();
+  m_UndoEvents.pop_back();
+  if (taken.bDropped) {
+    m_UndoChips.push_front(std::move(taken.DroppedChips));
+    m_UndoEvents.push_front(std::move(taken.DroppedEvents));
+  }
+  m_RedoChips = std::move(taken.RedoChips);
+  m_RedoEvents = std::move(taken.RedoEvents);
+  return true;
+}
+
 bool cWorldMapEditor::Step(bool undo, cWorldMap& map) {
+  m_Taken = sTaken();
   auto& fromChips = undo ? m_UndoChips : m_RedoChips;
   auto& fromEvents = undo ? m_UndoEvents : m_RedoEvents;
   if (fromChips.empty() || fromEvents.empty()) return false;
@@ -98,13 +130,15 @@ bool cWorldMapEditor::Undo(cWorldMap& map) { return Step(true, map); }
 bool cWorldMapEditor::Redo(cWorldMap& map) { return Step(false, map); }
 
 void cWorldMapEditor::ClearHistory() {
+  m_Taken = sTaken();
   m_UndoChips.clear();
   m_UndoEvents.clear();
   m_RedoChips.clear();
   m_RedoEvents.clear();
 }
 
-void cWorldMapEditor::PaintChips(cWorldMap& map, int column, int row) const {
+bool cWorldMapEditor::PaintChips(cWorldMap& map, int column, int row) const {
+  bool changed = false;
   const int height = std::min(m_nBrushH, BRUSH_H);
   const int width = std::min(m_nBrushW, BRUSH_W);
   const auto chipTypes = static_cast<unsigned>(map.m_vChip.size());
@@ -119,9 +153,12 @@ void cWorldMapEditor::PaintChips(cWorldMap& map, int column, int row) const {
       const int32_t chip = m_Brush[static_cast<size_t>(i)][static_cast<size_t>(j)];
       if (static_cast<unsigned>(chip) >= chipTypes) continue;
       const size_t at = (static_cast<size_t>(y) << map.m_nPitchShift) + static_cast<size_t>(x);
-      if (at < map.m_vCell.size()) map.m_vCell[at] = chip;
+      if (at >= map.m_vCell.size() || map.m_vCell[at] == chip) continue;
+      map.m_vCell[at] = chip;
+      changed = true;
     }
   }
+  return changed;
 }
 
 void cWorldMapEditor::BeginSelection(int column, int row) {

@@ -70,6 +70,12 @@ class cWorldMapEditor {
   int PushStep(bool undoSide, const V<int32_t>& chips, const V<cWorldEvent>& events);
   // A step of the map as it is now on the undo side; the redo side emptied in any case.
   int RecordStep(const cWorldMap& map);
+  // What an edit calls once it is done: the step RecordStep took for it is given back
+  // when the map's chips and events are as the step holds them, so that Ctrl+Z never
+  // undoes nothing: the history is as before the step (the oldest step it pushed out
+  // too, and the redo side). True when it was given back; nothing when the history
+  // changed otherwise since that step.
+  bool GiveBackUnchangedStep(const cWorldMap& map);
   // The newest step of a side made the map's, the map as it was going to the other side.
   // When that push fails for memory the history is gone: nothing is restored (false).
   bool Undo(cWorldMap& map);
@@ -79,8 +85,9 @@ class cWorldMapEditor {
   int RedoCount() const { return static_cast<int>(m_RedoChips.size()); }
 
   // The brush painted with its top-left cell at (column, row): cells past the map's edge
-  // and brush cells that name no chip type are left alone.
-  void PaintChips(cWorldMap& map, int column, int row) const;
+  // and brush cells that name no chip type are left alone. True when a cell took another
+  // chip.
+  bool PaintChips(cWorldMap& map, int column, int row) const;
   // The right button went down on a cell: a selection starts (no chip is current).
   void BeginSelection(int column, int row);
   // The right button came up on a cell: the rectangle from the start becomes the brush,
@@ -89,6 +96,16 @@ class cWorldMapEditor {
 
  private:
   bool Step(bool undo, cWorldMap& map);
+  // The last RecordStep, until the history changes otherwise: the oldest step it pushed
+  // out (if any) and the redo side it emptied.
+  struct sTaken {
+    bool bValid = false;
+    bool bDropped = false;
+    V<int32_t> DroppedChips;
+    V<cWorldEvent> DroppedEvents;
+    std::deque<V<int32_t>> RedoChips;
+    std::deque<V<cWorldEvent>> RedoEvents;
+  } m_Taken;
 };
 
 extern cWorldMapEditor g_WorldMapEditor;

@@ -73,6 +73,11 @@ void RecordWorldMapStep() {
   }
 }
 
+void GiveBackUnchangedWorldMapStep() {
+  if (!g_WorldMapEditor.GiveBackUnchangedStep(g_WorldMap)) return;
+  if (cWorldMapWnd* wnd = cWorldMapWnd::Instance(); wnd && wnd->m_hWnd) wnd->UpdateUndo();
+}
+
 std::unique_ptr<cWorldMapWnd> OpenWorldMapWindow(cDlg* owner, cWndList* list) {
   g_WorldMapEditor.Reset(g_WorldMap);
   auto wnd = std::unique_ptr<cWorldMapWnd>(new (std::nothrow) cWorldMapWnd(owner, list));
@@ -423,38 +428,48 @@ void cWorldMapWnd::UpdateCursor(int x, int y) {
 
 void cWorldMapWnd::OnMouse(UINT message, WPARAM wParam, LPARAM lParam) {
   const bool press = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN;
-  if (press) {
-    // A press counts where it is made: the window base keeps the mouse record only over the
-    // map's view, and a press beside it (between the scroll bars) paints, places and picks
-    // nothing, where the last cell the pointer crossed would otherwise take it.
-    const auto at = static_cast<DWORD_PTR>(lParam);
-    const int zoom = std::max(1, m_nDrawZoom);
-    const int x = static_cast<SHORT>(LOWORD(at)) - m_nDrawX, y = static_cast<SHORT>(HIWORD(at)) - m_nDrawY;
-    if (x < 0 || y < 0 || x / zoom >= m_nViewW || y / zoom >= m_nViewH) {
-      if (m_hWnd) SetFocus(m_hWnd);
-      return;
-    }
-  }
-  UpdateCursor(m_Mouse.x, m_Mouse.y);
-  if (press) bWorldMapChanged = 1;
-  PaintAtCursor(message, wParam);
-  if (g_WorldMapEditor.m_nMode == WORLDMODE_CHIP) SelectAtCursor(message);
-  if (press && m_hWnd) SetFocus(m_hWnd);
-}
-
-void cWorldMapWnd::PaintAtCursor(UINT message, WPARAM wParam) {
-  const bool held = message == WM_LBUTTONDOWN || (message == WM_MOUSEMOVE && (wParam & MK_LBUTTON));
-  if (!held) {
-    m_bStroke = 0;
+  // Every message counts where it is made: the window base keeps the mouse record only over
+  // the map's view, where it is the last cell the pointer crossed for a message beside the
+  // view (between the scroll bars) or beyond the window.
+  POINT at{0, 0};
+  const bool inView = MessagePoint(lParam, &at) && at.x < m_nViewW && at.y < m_nViewH;
+  if (press) m_bPressBeside = !inView;
+  if (m_bPressBeside) {
+    // A press beside the view paints, places and picks nothing, nor do the moves that come
+    // with its button held, over the view too, nor its release.
+    if (press && m_hWnd) SetFocus(m_hWnd);
+    if (!(wParam & (MK_LBUTTON | MK_RBUTTON))) m_bPressBeside = false;
     return;
   }
+  // A press on the view holds the mouse until no button is held: the drag it begins ends on
+  // its release wherever the pointer is then, a selection at the nearest cell.
+  if (press && m_hWnd) SetCapture(m_hWnd);
+  UpdateCursor(at.x, at.y);
+  PaintAtCursor(message, wParam, inView);
+  if (g_WorldMapEditor.m_nMode == WORLDMODE_CHIP) SelectAtCursor(message);
+  if (press && m_hWnd) SetFocus(m_hWnd);
+  if (!(wParam & (MK_LBUTTON | MK_RBUTTON)) && m_hWnd && GetCapture() == m_hWnd) ReleaseCapture();
+}
+
+void cWorldMapWnd::PaintAtCursor(UINT message, WPARAM wParam, bool inView) {
+  const bool held = message == WM_LBUTTONDOWN || (message == WM_MOUSEMOVE && (wParam & MK_LBUTTON));
+  if (!held) {
+    // The stroke ends: one that changed nothing (the chips painted were there, no
+    // template to place, a dialog's OK that kept the event) is no step.
+    if (std::exchange(m_bStroke, 0)) GiveBackUnchangedWorldMapStep();
+    return;
+  }
+  // Only the cells under the pointer: a stroke that goes beside the view or beyond the window
+  // goes on where it comes back.
+  if (!inView) return;
   cWorldMapEditor& editor = g_WorldMapEditor;
   const bool eventMode = editor.m_nMode == WORLDMODE_EVENT;
   const int x = m_nCursorX, y = m_nCursorY;
   // A stroke starts with a press here, or with the first move of a drag pressed in another
-  // window: either way its changes are one step of the history, and the map is changed.
+  // window: either way its changes are one step of the history. The map is changed by
+  // what the stroke paints or places, not by the press (a chip over the same chip, an
+  // event dialog left with Cancel).
   if (message == WM_LBUTTONDOWN || !m_bStroke) {
-    bWorldMapChanged = 1;
     // In event mode a click that opens the event dialog records its step on OK.
     const bool opensDialog =
         eventMode && ((EditConfig.m_bEvEditPlaced && g_WorldMap.HasEventAt(x, y)) || EditConfig.m_bEvEditBeforePlace);
@@ -462,7 +477,7 @@ void cWorldMapWnd::PaintAtCursor(UINT message, WPARAM wParam) {
   }
   m_bStroke = 1;
   if (!eventMode) {
-    editor.PaintChips(g_WorldMap, x, y);
+    if (editor.PaintChips(g_WorldMap, x, y)) bWorldMapChanged = 1;
   } else if (editor.m_nCurIndex != -1 && x < g_WorldMap.m_nWidth && y < g_WorldMap.m_nHeight) {
     // An event stands on one cell: the template goes to the cursor cell alone.
     PlaceEvent(x, y);
@@ -472,6 +487,7 @@ void cWorldMapWnd::PaintAtCursor(UINT message, WPARAM wParam) {
 
 void cWorldMapWnd::PlaceEvent(int x, int y) {
   cWorldMapEditor& editor = g_WorldMapEditor;
+  // The event dialog marks the map for a change it stores.
   if (cWorldEvent* placed = g_WorldMap.FindEvent(x, y); placed && EditConfig.m_bEvEditPlaced) {
     RunWorldEventDialog(this, m_lpWndList, placed);
     return;
@@ -484,6 +500,7 @@ void cWorldMapWnd::PlaceEvent(int x, int y) {
     if (RunWorldEventDialog(this, m_lpWndList, &m_WorkEvent) != IDOK) return;
   }
   g_WorldMap.SetEventAt(m_WorkEvent, x, y);
+  bWorldMapChanged = 1;
 }
 
 void cWorldMapWnd::SelectAtCursor(UINT message) {
@@ -590,6 +607,7 @@ void cWorldMapWnd::PopupCommand(WORD id) {
     default:
       break;
   }
+  GiveBackUnchangedWorldMapStep();
   m_lpEventUnderCursor = nullptr;
 }
 
@@ -606,15 +624,14 @@ void cWorldMapWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
       break;
     case IDM_WMAP_UNDO:
     case IDM_UNDO_KEY:
-      editor.Undo(g_WorldMap);
+      // Without a step to take the map stays as it was.
+      if (editor.Undo(g_WorldMap)) bWorldMapChanged = 1;
       UpdateUndo();
-      bWorldMapChanged = 1;
       break;
     case IDM_WMAP_REDO:
     case IDM_REDO_KEY:
-      editor.Redo(g_WorldMap);
+      if (editor.Redo(g_WorldMap)) bWorldMapChanged = 1;
       UpdateUndo();
-      bWorldMapChanged = 1;
       break;
     case IDM_WMAP_EXIT:
       Exit();
@@ -653,23 +670,32 @@ void cWorldMapWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
 void cWorldMapWnd::ClearAll(bool chips) {
   const char* question = chips ? "全てのマップチップをクリアしますか？" : "全てのイベントをクリアしますか？";
   if (MessageBoxA(m_hWnd, question, kClearCaption, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+  // A map that holds none of them stays as it was.
+  const bool held =
+      chips ? std::any_of(g_WorldMap.m_vCell.begin(), g_WorldMap.m_vCell.end(), [](int32_t c) { return c != 0; })
+            : !g_WorldMap.m_vEvent.empty();
+  if (!held) return;
   RecordStep();
   if (chips) {
     std::fill(g_WorldMap.m_vCell.begin(), g_WorldMap.m_vCell.end(), 0);
   } else {
     g_WorldMap.m_vEvent.clear();
   }
+  GiveBackUnchangedWorldMapStep();
   bWorldMapChanged = 1;
 }
 
 void cWorldMapWnd::RunSettings() {
   HideAll();
   EnableAll(false);
+  const int32_t width = g_WorldMap.m_nWidth, height = g_WorldMap.m_nHeight;
   if (RunWorldMapSettingsDialog(this, m_lpWndList)) {
     g_WorldMap.Validate();
     UpdateScrollRanges();
     RefreshPalette();
-    g_WorldMapEditor.ClearHistory();
+    // The steps of another grid cannot be undone on the new one; on the same grid they
+    // can (a colour, a picture or the start cell changed), and stay.
+    if (g_WorldMap.m_nWidth != width || g_WorldMap.m_nHeight != height) g_WorldMapEditor.ClearHistory();
     UpdateUndo();
     bWorldMapChanged = 1;
   }

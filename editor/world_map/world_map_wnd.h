@@ -83,8 +83,9 @@ class cWorldMapWnd : public cDlg, public iFrontEditor {
   // The cell a popup command acts on, frozen while the popup menu is open.
   int m_nMenuX = 0, m_nMenuY = 0;
   cWorldEvent* m_lpEventUnderCursor = nullptr;
-  int m_bMinimised = 0;  // stays 0: the window refuses to be minimised
-  int m_bStroke = 0;     // the left button is held over the map and its step is taken
+  int m_bMinimised = 0;         // stays 0: the window refuses to be minimised
+  int m_bStroke = 0;            // the left button is held over the map and its step is taken
+  bool m_bPressBeside = false;  // the buttons held were pressed beside the map's view
   cWorldEvent m_WorkEvent;
   V<cCtrlCanvasItem> m_vCanvas;
   HMENU m_hPopupBar = nullptr;
@@ -98,7 +99,8 @@ class cWorldMapWnd : public cDlg, public iFrontEditor {
   void UpdateModeControls();
   void SetButtonState(WORD id, BYTE state);
   void OnMouse(UINT message, WPARAM wParam, LPARAM lParam);
-  void PaintAtCursor(UINT message, WPARAM wParam);
+  // The left button's paint or placing at the cursor cell, only over the view.
+  void PaintAtCursor(UINT message, WPARAM wParam, bool inView);
   void SelectAtCursor(UINT message);
   // Places the current template at the cell (event mode's left button).
   void PlaceEvent(int x, int y);
@@ -122,6 +124,9 @@ int RunWorldEventDialog(cDlg* parent, cWndList* windows, cWorldEvent* event);
 // Records a step of the map through the world map window when it is open (its undo
 // buttons refreshed), else on the editing state alone.
 void RecordWorldMapStep();
+// What an edit calls once it is done: the step recorded for it is given back when the
+// map's chips and events did not change (the undo buttons refreshed).
+void GiveBackUnchangedWorldMapStep();
 // Opens the world map window over the stage editing window (owner), the other windows
 // hidden and disabled meanwhile; null when it could not be made.
 std::unique_ptr<cWorldMapWnd> OpenWorldMapWindow(cDlg* owner, cWndList* list);

@@ -212,18 +212,27 @@ int cWnd::UpdateMouse(int force, int flags, int held, const POINT* at) {
     if (!GetCursorPos(&p)) WriteECf("GetCursorPos失敗！");
     ScreenToClient(m_hWnd, &p);
   }
-  p.x -= m_nDrawX;
-  p.y -= m_nDrawY;
-  if (!force && (p.x < 0 || p.y < 0 || p.x >= m_nDrawW || p.y >= m_nDrawH)) return 0;
-  // In the picture's dots, rounded down also left of and above the area.
-  const int zoom = std::max(1, m_nDrawZoom);
-  auto unzoom = [zoom](int v) { return v >= 0 ? v / zoom : -((-v + zoom - 1) / zoom); };
-  m_Mouse.x = unzoom(p.x);
-  m_Mouse.y = unzoom(p.y);
-  m_nMouseScrX = m_nWinX + p.x;
-  m_nMouseScrY = m_nWinY + p.y + m_nFrameT + m_nDrawY;
+  POINT dots{0, 0};
+  if (!DrawingAreaPoint(p, &dots) && !force) return 0;
+  m_Mouse.x = dots.x;
+  m_Mouse.y = dots.y;
+  m_nMouseScrX = m_nWinX + p.x - m_nDrawX;
+  m_nMouseScrY = m_nWinY + p.y + m_nFrameT;
   m_Mouse.Update(flags, held);
   return 1;
+}
+
+bool cWnd::DrawingAreaPoint(POINT client, POINT* dots) const {
+  const int x = client.x - m_nDrawX, y = client.y - m_nDrawY;
+  const int zoom = std::max(1, m_nDrawZoom);
+  auto unzoom = [zoom](int v) { return v >= 0 ? v / zoom : -((-v + zoom - 1) / zoom); };
+  if (dots) *dots = POINT{unzoom(x), unzoom(y)};
+  return x >= 0 && y >= 0 && x < m_nDrawW && y < m_nDrawH;
+}
+
+bool cWnd::MessagePoint(LPARAM lParam, POINT* dots) const {
+  const auto at = static_cast<DWORD_PTR>(lParam);
+  return DrawingAreaPoint(POINT{static_cast<SHORT>(LOWORD(at)), static_cast<SHORT>(HIWORD(at))}, dots);
 }
 
 LRESULT cWnd::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -147,6 +147,11 @@ class cWnd {
   // The mouse state from the pointer where it is now, or from at (client coordinates: a
   // mouse message's own place); outside the drawing area it is kept unless force is set.
   int UpdateMouse(int force, int flags, int held = -1, const POINT* at = nullptr);
+  // A point of the client area in the drawing area's picture dots (rounded down also left of
+  // and above the area), as the mouse record keeps it; true when it lies in the drawing area.
+  bool DrawingAreaPoint(POINT client, POINT* dots) const;
+  // The same for a mouse message's own point (its lParam).
+  bool MessagePoint(LPARAM lParam, POINT* dots) const;
 
   void Show(bool show);
   // Enabling removes WS_DISABLED, disabling adds it (the frame sizes are computed again).

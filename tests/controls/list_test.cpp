@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -98,6 +100,12 @@ TEST(ListEditor, EndLineTakesInsertAndPasteAndRefusesCopy) {
   lp.Pick({2});  // the end line
   EXPECT_EQ(lp.multi.GetCurIndex(), -1);
   EXPECT_EQ(lp.current.n, 0) << "nothing valid selected: the default record";
+  // A copy of the end line alone is refused with a beep, as a single selection refuses
+  // it: the record copied before stays to be pasted.
+  const int beeps = cCtrlListBase::s_nBeeps;
+  EXPECT_EQ(lp.multi.Copy(), 0);
+  EXPECT_EQ(cCtrlListBase::s_nBeeps, beeps + 1);
+  EXPECT_EQ(Ns(lp.multi.m_vClipboard), (std::vector<int>{1}));
   ASSERT_EQ(lp.multi.Paste(), 1);
   EXPECT_EQ(Ns(lp.work), (std::vector<int>{1, 2, 1}));
   lp.Pick({3});
@@ -202,6 +210,97 @@ TEST(ListEditor, MultipleSelectionCopyDeleteAndClear) {
   EXPECT_EQ(SendMessageA(lp.page.Item(40), LB_GETSEL, 1, 0), 0);
   ASSERT_EQ(lp.multi.Clear(), 1);
   EXPECT_EQ(Ns(lp.work), (std::vector<int>{0, 3, 0, 0}));
+}
+
+// After every command of the list editor, on both forms of list and from every kind of
+// row, what the list box highlights is the current record: the one row chosen (the caret
+// on it), the record the edit controls show (the current record's copy) and the one they
+// store into. A change stored then changes that record alone.
+TEST(ListEditor, AfterEveryCommandTheHighlightedRowIsTheRecordTheFieldsEdit) {
+  struct Command {
+    const char* name;
+    std::function<int(cCtrlList<ListRec>&)> run;
+  };
+  const Command commands[] = {
+      {"cut", [](cCtrlList<ListRec>& l) { return l.Cut(); }},
+      {"copy", [](cCtrlList<ListRec>& l) { return l.Copy(); }},
+      {"paste", [](cCtrlList<ListRec>& l) { return l.Paste(); }},
+      {"append", [](cCtrlList<ListRec>& l) { return l.Append(); }},
+      {"insert", [](cCtrlList<ListRec>& l) { return l.Insert(); }},
+      {"clear", [](cCtrlList<ListRec>& l) { return l.Clear(); }},
+      {"delete", [](cCtrlList<ListRec>& l) { return l.Delete(); }},
+      {"count up", [](cCtrlList<ListRec>& l) { return l.SetCount(l.RecordCount() - l.m_nFirst + 2); }},
+      {"count down", [](cCtrlList<ListRec>& l) { return l.SetCount(l.RecordCount() - l.m_nFirst - 2); }},
+  };
+  struct Start {
+    const char* name;
+    bool multi;
+    std::initializer_list<int> rows;  // chosen before the command, the first one current
+  };
+  // The multiple-selection list shows r1..r4 and its end line (row 4); the single-selection
+  // one hides entry 0 and shows r10..r13.
+  const Start starts[] = {
+      {"multi, the first row", true, {0}},  {"multi, a middle row", true, {2}},   {"multi, the last record", true, {3}},
+      {"multi, the end line", true, {4}},   {"multi, two rows", true, {1, 3}},    {"single, the first row", false, {0}},
+      {"single, a middle row", false, {2}}, {"single, the last row", false, {3}},
+  };
+  for (const Start& s : starts) {
+    for (const Command& c : commands) {
+      ListPage lp(Recs({1, 2, 3, 4}), Recs({0, 10, 11, 12, 13}), 0, 9);
+      ASSERT_TRUE(lp.Open());
+      cCtrlList<ListRec>& list = s.multi ? static_cast<cCtrlList<ListRec>&>(lp.multi) : lp.single;
+      V<ListRec>& work = s.multi ? lp.work : lp.work2;
+      ListRec& current = s.multi ? lp.current : lp.current2;
+      const HWND box = lp.page.Item(s.multi ? 40 : 41);
+      // The clipboard holds one record of its own.
+      list.m_vClipboard.assign(1, ListRec{77, 5});
+      if (s.multi) {
+        lp.Pick(s.rows);
+      } else {
+        SendMessageA(box, LB_SETCURSEL, static_cast<WPARAM>(*s.rows.begin()), 0);
+        list.OnSelChange();
+      }
+      SetFocus(box);
+      const std::string what = std::string(s.name) + ", " + c.name;
+      c.run(list);
+      std::vector<int> highlighted;
+      const int rows = static_cast<int>(SendMessageA(box, LB_GETCOUNT, 0, 0));
+      for (int row = 0; row < rows; ++row) {
+        const bool on = s.multi ? SendMessageA(box, LB_GETSEL, static_cast<WPARAM>(row), 0) > 0
+                                : SendMessageA(box, LB_GETCURSEL, 0, 0) == row;
+        if (on) highlighted.push_back(row);
+      }
+      const int cur = list.m_nCurSel;
+      // Copy and clear leave the rows chosen as they were.
+      const bool keeps = std::string(c.name) == "copy" || std::string(c.name) == "clear";
+      if (keeps && s.rows.size() > 1) {
+        EXPECT_NE(std::find(highlighted.begin(), highlighted.end(), cur), highlighted.end()) << what;
+      } else {
+        EXPECT_EQ(highlighted, std::vector<int>(cur >= 0 ? 1 : 0, cur)) << what;
+      }
+      if (s.multi) {
+        EXPECT_EQ(SendMessageA(box, LB_GETCARETINDEX, 0, 0), cur) << what;
+      }
+      if (cur < 0 || list.IsEndLine(cur)) {
+        EXPECT_EQ(list.GetCurIndex(), -1) << what;
+        continue;
+      }
+      const int index = list.GetCurIndex();
+      if (index != list.m_nFirst + cur) {
+        ADD_FAILURE() << what << ": the list's current record is " << index << ", its current row " << cur;
+        continue;
+      }
+      EXPECT_EQ(current.n, work[static_cast<size_t>(index)].n) << what << ": the fields show another record";
+      // A change of the fields goes into the highlighted record alone.
+      const V<ListRec> before = work;
+      current.n = 99;
+      list.StoreCurrent();
+      for (int i = 0; i < work.Size(); ++i) {
+        const auto at = static_cast<size_t>(i);
+        EXPECT_EQ(work[at].n, i == index ? 99 : before[at].n) << what << ", record " << i;
+      }
+    }
+  }
 }
 
 TEST(ListEditor, HiddenEntryIsNeverCopiedOrDeletedAndSetCountKeepsIt) {

@@ -86,6 +86,32 @@ class SheetPages : public stage_wnd_fixture::cStageWndFixture {
     }
     return tabs;
   }
+  // The stage window and its shown palettes, which wait disabled under a dialog.
+  std::vector<HWND> WaitingWindows() {
+    std::vector<HWND> waiting{Stage()->m_hWnd};
+    for (auto& scope : Stage()->m_lpPalette) {
+      for (cPaletteWnd* palette : scope) {
+        if (palette && stage_wnd_fixture::Visible(palette->m_hWnd)) waiting.push_back(palette->m_hWnd);
+      }
+    }
+    return waiting;
+  }
+  // What is wrong with the dialog of a loop, told in `loose`: it stands over no window it
+  // was opened from (its owner, or an owner of its owner such as the kind chooser a page
+  // opens from, is the stage window, or the world map for the world map's event), or one
+  // of the waiting windows takes input under it.
+  void ExpectHeld(const UiModalLoop& loop, const std::vector<HWND>& waiting, std::vector<std::string>& loose) {
+    const cStageEditWnd& stage = *Stage();
+    const std::string name = "dialog " + std::to_string(loop.templateId);
+    bool over = false;
+    for (HWND owner = loop.owner; owner && !over; owner = GetWindow(owner, GW_OWNER)) {
+      over = owner == stage.m_hWnd || (stage.m_lpWorldMap && owner == stage.m_lpWorldMap->m_hWnd);
+    }
+    if (!over) loose.push_back(name + " stands over no window it was opened from");
+    for (size_t i = 0; i < waiting.size(); ++i) {
+      if (IsWindowEnabled(waiting[i])) loose.push_back(name + ": window " + std::to_string(i) + " takes input");
+    }
+  }
 };
 
 TEST_F(SheetPages, EveryTabHasItsCaptionAndEveryComboHoldsItsLongestItem) {
@@ -161,16 +187,22 @@ TEST_F(SheetPages, EveryTabHasItsCaptionAndEveryComboHoldsItsLongestItem) {
 // Every dialog registered for the record lists and palette windows opens on a default
 // record (the condition dialog on a condition of every kind, each with its own page)
 // without a binding fault: the fixture makes a fault a failure of the test. The sheets'
-// pages are opened by the test above.
+// pages are opened by the test above. Each stands over the window it was opened from (the
+// stage window here, a sheet over it, the world map, or the kind chooser a page opened
+// from), and while it is open the stage window and every palette wait disabled under it.
 TEST_F(SheetPages, EveryRegisteredDialogOpensOnADefaultRecordWithoutABindingFault) {
   Rebuild(true);
   if (HasFatalFailure()) return;
   cStageEditWnd& stage = *Stage();
+  const std::vector<HWND> waiting = WaitingWindows();
+  ASSERT_GT(waiting.size(), 1u) << "no palette is shown";
   std::vector<WORD> shown;
-  UiSetModalScript([&shown](UiModalLoop& loop) {
+  std::vector<std::string> loose;
+  UiSetModalScript([&](UiModalLoop& loop) {
     if (loop.kind == UiModalKind::MessageBox) return true;
     if (loop.kind != UiModalKind::Dialog) return false;
     shown.push_back(loop.templateId);
+    ExpectHeld(loop, waiting, loose);
     SendMessageA(loop.window, WM_CLOSE, 0, 0);
     return true;
   });
@@ -342,6 +374,8 @@ TEST_F(SheetPages, EveryRegisteredDialogOpensOnADefaultRecordWithoutABindingFaul
     EXPECT_EQ(shown, open.templates) << "dialog " << id;
   }
   UiSetModalScript(nullptr);
+  EXPECT_EQ(loose, std::vector<std::string>{}) << "(window 0: the stage window; the others: its palettes)";
+  for (size_t i = 0; i < waiting.size(); ++i) EXPECT_TRUE(IsWindowEnabled(waiting[i])) << "window " << i << " after";
   EXPECT_TRUE(UiTakeModalScriptFailures().empty());
 }
 

@@ -51,7 +51,7 @@ class cTestStageWindow : public iStageCommandWindow {
   void UpdateTitle() override { ++m_nTitles; }
   void UpdateUndo() override { ++m_nUndoUpdates; }
   void RedrawPalettes() override {}
-  bool RunNewStageDialog() override { return m_bNewStageOk; }
+  bool RunNewStageDialog(bool) override { return m_bNewStageOk; }
 };
 
 cEdChara Chara(int control) {

@@ -29,6 +29,7 @@
 #include "platform/ui/modal_script.h"
 #include "platform/ui/winuser.h"
 #include "resources/editor_app_ids.h"
+#include "resources/editor_data_windows_ids.h"
 #include "stage_wnd_fixture.h"
 #include "support/full_disk.h"
 #include "support/temp_folder.h"
@@ -456,6 +457,115 @@ TEST_F(StageWnd, APressOnAPaletteReportedInTheStageWindowPaintsNothing) {
   EXPECT_EQ(g_StageEditor.m_Undo.nCount, 0);
 }
 
+// Drags pressed on the stage's cells and let go over a palette window (the host reports
+// their moves and releases there, in the palette's coordinates, as it does once the palette
+// took the keyboard) or over the desktop right of the stage window (in the stage window's
+// coordinates, outside it): each ends there, at the nearest cell of the view. The line and
+// the rectangle paint the row up to its last cell; a selection takes the row into the pen.
+// The palette takes none of it: its pick stays, and its menu (the right-click menu mode) does
+// not open, which would run a modal loop the test does not expect.
+TEST_F(StageWnd, ADragLetGoOverAPaletteOrTheDesktopEndsThere) {
+  Rebuild(true);
+  const HWND stage = Stage()->m_hWnd;
+  cPaletteWnd* palette = Stage()->m_lpPalette[PLTSCOPE_COMMON][LAYER_BLOCK];
+  cPaletteWnd* own = Stage()->m_lpPalette[PLTSCOPE_STAGE][LAYER_BLOCK];
+  ASSERT_TRUE(Visible(palette->m_hWnd) && Visible(own->m_hWnd));
+  auto id = [](HWND hwnd) { return static_cast<HostWindowId>(reinterpret_cast<std::uintptr_t>(hwnd)); };
+  HostWindowState inStage;
+  ASSERT_TRUE(HostFindWindow(id(stage), inStage));
+  RECT stageRect{};
+  GetWindowRect(stage, &stageRect);
+  const cStageEditWnd& wnd = *Stage();
+  const int columns = wnd.m_nDrawW / CELL_DOTS;
+  ASSERT_GE(g_Stage.m_nWidth, wnd.m_nScrollX + columns) << "the stage is narrower than the view";
+  // A cell of the view on the screen.
+  auto cell = [&](int column, int row) {
+    POINT p{wnd.m_nDrawX + column * CELL_DOTS + CELL_DOTS / 2, wnd.m_nDrawY + row * CELL_DOTS + CELL_DOTS / 2};
+    ClientToScreen(stage, &p);
+    return p;
+  };
+  // The view's rows whose middle lies beside a palette window, with it.
+  std::vector<std::pair<int, HWND>> rows;
+  for (int row = 0; row < wnd.m_nDrawH / CELL_DOTS; ++row) {
+    for (const cPaletteWnd* p : {palette, own}) {
+      RECT r{};
+      GetWindowRect(p->m_hWnd, &r);
+      if (cell(0, row).y >= r.top + 8 && cell(0, row).y < r.bottom - 8) rows.emplace_back(row, p->m_hWnd);
+    }
+  }
+  ASSERT_GE(rows.size(), 6u) << "the palettes stand beside too few rows";
+  SendMessageA(palette->m_hWnd, WM_COMMAND, IDM_PLT_RCLICK_MENU, 0);
+  // The common palette's second entry in the pen.
+  SendMessageA(palette->m_hWnd, WM_COMMAND, IDM_PLT_PEN_NORMAL, 0);
+  POINT entry{palette->m_nDrawX + CELL_DOTS + CELL_DOTS / 2, palette->m_nDrawY + CELL_DOTS / 2};
+  SendMessageA(palette->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(entry.x, entry.y));
+  SendMessageA(palette->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(entry.x, entry.y));
+  Pump();
+  ASSERT_EQ(g_StageEditor.m_nCurIndex, 1);
+  const cEdBlock pen = std::as_const(g_StageEditor.m_vPenBlock)[0];
+  for (int x = wnd.m_nScrollX; x < wnd.m_nScrollX + columns; ++x) {
+    for (const auto& [row, beside] : rows) {
+      (void)beside;
+      const auto i = static_cast<size_t>(g_Stage.CellIndex(x, wnd.m_nScrollY + row));
+      ASSERT_NE(std::as_const(g_Stage.m_vBlock)[i].m_sGraphic, pen.m_sGraphic) << "the rows hold the pen already";
+    }
+  }
+  struct sCase {
+    WORD tool;  // 0: a selection with the right button
+    bool overPalette;
+  };
+  // The selections last: each takes its row into the pen.
+  const sCase cases[] = {{IDM_PLT_PEN_LINE, true},
+                         {IDM_PLT_PEN_RECT, true},
+                         {IDM_PLT_PEN_LINE, false},
+                         {IDM_PLT_PEN_RECT, false},
+                         {0, true},
+                         {0, false}};
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    const sCase& c = cases[k];
+    const auto [row, beside] = rows[k];
+    RECT besideRect{};
+    GetWindowRect(beside, &besideRect);
+    SCOPED_TRACE(::testing::Message() << "tool " << c.tool << (c.overPalette ? " over the palette" : " beside"));
+    if (c.tool) SendMessageA(palette->m_hWnd, WM_COMMAND, c.tool, 0);
+    const POINT from = cell(2, row);
+    const POINT to{c.overPalette ? besideRect.left + 40 : stageRect.right + 30, from.y};
+    HostEvent e;
+    e.kind = HostEventKind::MouseButton;
+    e.button = c.tool ? 1 : 2;
+    e.window = id(stage);
+    e.x = from.x - inStage.clientX;
+    e.y = from.y - inStage.clientY;
+    e.down = true;
+    HostPostEvent(e);
+    Pump();
+    HostWindowState in;
+    ASSERT_TRUE(HostFindWindow(c.overPalette ? id(beside) : id(stage), in));
+    e.window = in.id;
+    e.x = to.x - in.clientX;
+    e.y = to.y - in.clientY;
+    e.kind = HostEventKind::MouseMove;
+    HostPostEvent(e);
+    e.kind = HostEventKind::MouseButton;
+    e.down = false;
+    HostPostEvent(e);
+    Pump();
+    EXPECT_EQ(g_StageEditor.m_bDrag, 0) << "the drag runs on";
+    const int y = wnd.m_nScrollY + row, first = wnd.m_nScrollX + 2, last = wnd.m_nScrollX + columns - 1;
+    if (c.tool) {
+      for (int x = first; x <= last; ++x) {
+        const cEdBlock& painted = std::as_const(g_Stage.m_vBlock)[static_cast<size_t>(g_Stage.CellIndex(x, y))];
+        EXPECT_EQ(painted.m_sGraphic, pen.m_sGraphic) << x;
+      }
+    } else {
+      EXPECT_NE(g_StageEditor.m_nDrawMode, DRAW_SELECT);
+      EXPECT_EQ(g_StageEditor.m_nPenWidth, last - first + 1);
+      EXPECT_EQ(g_StageEditor.m_nPenHeight, 1);
+    }
+    EXPECT_EQ(g_StageEditor.m_nCurScope, PLTSCOPE_COMMON);
+  }
+}
+
 // A stand-in of the stage commands that serves Ctrl+S and the test plays' keys and counts
 // the save questions, of which it answers the first with "stay".
 class cRecordedCommands final : public iStageCommands {
@@ -470,9 +580,6 @@ class cRecordedCommands final : public iStageCommands {
   bool ConfirmSaveChanges() override { return ++asked > 1; }
 };
 
-// The commands go to the stage commands (F5's key as Ctrl+T's command, its accelerator as
-// its own); the others to the window itself; the save question decides whether the close
-// box ends the editor.
 // The bitmap tool runs modally over the stage window, which stays disabled meanwhile.
 TEST_F(StageWnd, TheBitmapToolRunsModallyWithTheOtherWindowsDisabled) {
   Rebuild(true);
@@ -495,6 +602,8 @@ TEST_F(StageWnd, TheBitmapToolRunsModallyWithTheOtherWindowsDisabled) {
   EXPECT_TRUE(GetRecordedMessageBoxes().empty());
 }
 
+// The commands go to the stage commands (F5 as its accelerator's command); the others to
+// the window itself; the save question decides whether the close box ends the editor.
 TEST_F(StageWnd, CommandsReachTheStageCommandsAndTheSaveQuestionGuardsTheClose) {
   Rebuild(true);
   cRecordedCommands commands;
@@ -502,9 +611,10 @@ TEST_F(StageWnd, CommandsReachTheStageCommandsAndTheSaveQuestionGuardsTheClose) 
   const HWND stage = Stage()->m_hWnd;
   SendMessageA(stage, WM_COMMAND, IDM_STAGE_SAVE_KEY, 0);
   SendMessageA(stage, WM_COMMAND, IDM_TESTPLAY_F5, 0);
+  // F5 acts through its accelerator's command alone: the key itself runs nothing more.
   SendMessageA(stage, WM_KEYDOWN, VK_F5, 0);
-  EXPECT_EQ(commands.ran, (std::vector<int>{IDM_STAGE_SAVE_KEY, IDM_TESTPLAY_F5, IDM_TESTPLAY_KEY}));
-  // Ctrl+S through the accelerators, as a person presses it.
+  EXPECT_EQ(commands.ran, (std::vector<int>{IDM_STAGE_SAVE_KEY, IDM_TESTPLAY_F5}));
+  // Ctrl+S and F5 through the accelerators, as a person presses them: once each.
   SetActiveWindow(stage);
   SetFocus(stage);
   commands.ran.clear();
@@ -512,8 +622,9 @@ TEST_F(StageWnd, CommandsReachTheStageCommandsAndTheSaveQuestionGuardsTheClose) 
   UiInjectKeyPress(stage, 'S');
   UiInjectKey(stage, VK_CONTROL, false);
   Pump();
-  ASSERT_EQ(commands.ran.size(), 1u);
-  EXPECT_EQ(commands.ran.back(), IDM_STAGE_SAVE_KEY);
+  UiInjectKeyPress(stage, VK_F5);
+  Pump();
+  EXPECT_EQ(commands.ran, (std::vector<int>{IDM_STAGE_SAVE_KEY, IDM_TESTPLAY_F5}));
 
   SendMessageA(stage, WM_CLOSE, 0, 0);
   EXPECT_EQ(commands.asked, 1);

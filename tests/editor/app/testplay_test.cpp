@@ -155,7 +155,7 @@ class cTestPlayWindow : public iStageCommandWindow {
   void UpdateTitle() override {}
   void UpdateUndo() override {}
   void RedrawPalettes() override {}
-  bool RunNewStageDialog() override { return false; }
+  bool RunNewStageDialog(bool) override { return false; }
 };
 
 class TestPlayTest : public ::testing::Test {

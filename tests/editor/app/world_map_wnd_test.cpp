@@ -11,10 +11,14 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/global/globals.h"
+#include "editor/data_windows/group_wnd.h"
+#include "editor/data_windows/palette_wnd.h"
 #include "editor/services/editor_bitmaps.h"
 #include "editor/services/edmisc.h"
 #include "editor/world_map/map_chip_palette.h"
@@ -22,10 +26,13 @@
 #include "editor/world_map/world_map_editor.h"
 #include "editor/world_map/world_map_settings.h"
 #include "platform/gfx/dib.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/modal_script.h"
 #include "resources/controls_ids.h"
 #include "resources/editor_app_ids.h"
 #include "resources/editor_services_ids.h"
+#include "runtime/base/datarecord.h"
 #include "stage_wnd_fixture.h"
 #include "support/combo_widths.h"
 
@@ -204,7 +211,11 @@ TEST_F(WorldMapWnd, ADragPressedInAnotherWindowPaintsAsAStepOfItsOwn) {
 }
 
 // A press beside the map's view (the window's own corner between its scroll bars), after
-// the pointer crossed a cell: nothing is painted, and no selection begins.
+// the pointer crossed a cell, and the moves that come with its button held (a hand moves a
+// dot during a click, or goes on onto the view) up to its release there: nothing is
+// painted, nothing is recorded, and no selection begins. A stroke pressed on the view and
+// dragged there paints nothing there either, and goes on where it comes back, one step of
+// the history.
 TEST_F(WorldMapWnd, APressBesideTheViewPaintsNothing) {
   cWorldMapWnd* map = Open();
   ASSERT_NE(map, nullptr);
@@ -212,15 +223,36 @@ TEST_F(WorldMapWnd, APressBesideTheViewPaintsNothing) {
   bWorldMapChanged = 0;
   const int32_t before = g_WorldMap.GetCell(3, 2);
   ASSERT_NE(before, 7);
+  ASSERT_NE(g_WorldMap.GetCell(4, 3), 7);
+  const int steps = g_WorldMapEditor.UndoCount();
   SendMessageA(map->m_hWnd, WM_MOUSEMOVE, 0, At(*map, 3, 2));
   const LPARAM corner = MAKELPARAM(map->m_nDrawX + map->m_nDrawW + 3, map->m_nDrawY + map->m_nDrawH + 3);
+  const LPARAM nearby = MAKELPARAM(map->m_nDrawX + map->m_nDrawW + 4, map->m_nDrawY + map->m_nDrawH + 4);
   for (UINT press : {WM_LBUTTONDOWN, WM_RBUTTONDOWN}) {
-    SendMessageA(map->m_hWnd, press, press == WM_LBUTTONDOWN ? MK_LBUTTON : MK_RBUTTON, corner);
-    SendMessageA(map->m_hWnd, press + 1, 0, corner);
+    const WPARAM held = press == WM_LBUTTONDOWN ? MK_LBUTTON : MK_RBUTTON;
+    SendMessageA(map->m_hWnd, press, held, corner);
+    SendMessageA(map->m_hWnd, WM_MOUSEMOVE, held, nearby);
+    SendMessageA(map->m_hWnd, WM_MOUSEMOVE, held, corner);
+    SendMessageA(map->m_hWnd, WM_MOUSEMOVE, held, At(*map, 4, 3));
+    SendMessageA(map->m_hWnd, press + 1, 0, At(*map, 4, 3));
   }
   EXPECT_EQ(g_WorldMap.GetCell(3, 2), before);
+  EXPECT_NE(g_WorldMap.GetCell(4, 3), 7) << "the press's moves painted on the view";
+  const int last = g_WorldMap.m_nWidth - 1, bottom = g_WorldMap.m_nHeight - 1;
+  const int32_t cornerCell = g_WorldMap.GetCell(std::min(last, map->m_nScrollX + map->m_nViewW / 32 - 1),
+                                                std::min(bottom, map->m_nScrollY + map->m_nViewH / 32 - 1));
+  EXPECT_NE(cornerCell, 7) << "the view's last cell was painted";
   EXPECT_EQ(bWorldMapChanged, 0);
+  EXPECT_EQ(g_WorldMapEditor.UndoCount(), steps);
   EXPECT_EQ(g_WorldMapEditor.m_nCurIndex, 7) << "a selection took the pen";
+
+  SendMessageA(map->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, At(*map, 1, 1));
+  SendMessageA(map->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, corner);
+  SendMessageA(map->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, At(*map, 1, 2));
+  SendMessageA(map->m_hWnd, WM_LBUTTONUP, 0, At(*map, 1, 2));
+  EXPECT_EQ(g_WorldMap.GetCell(1, 1), 7);
+  EXPECT_EQ(g_WorldMap.GetCell(1, 2), 7);
+  EXPECT_EQ(g_WorldMapEditor.UndoCount(), steps + 1);
 }
 
 // "終了(&E)" with unsaved edits asks first: Cancel keeps the edited map and the window, No
@@ -348,6 +380,266 @@ TEST_F(WorldMapWnd, CtrlSInAnyWindowOfTheWorldMapSavesTheMap) {
     EXPECT_TRUE(g_WorldMap.HasEventAt(column, 3));
     ++column;
   }
+}
+
+// What the windows of the editor take from one key press: the commands (from an
+// accelerator, the dialog manager or a window passing a key on) by window, the scroll steps
+// of a window's own bars, and the stage window's selection keys. Commands of the windows
+// that act on them (the stage and the map window) are only noted, so that no press runs a
+// dialog or a test play.
+class cKeySpy {
+ public:
+  struct sWatched {
+    std::string name;
+    WNDPROC previous = nullptr;
+    cDlg* dialog = nullptr;
+    bool actsOnCommands = false;
+  };
+  ~cKeySpy() {
+    for (auto& [hwnd, w] : Watched())
+      if (IsWindow(hwnd)) SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(w.previous));
+    Watched().clear();
+  }
+  void Watch(cDlg& dialog, const std::string& name, bool actsOnCommands) {
+    const auto previous = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(dialog.m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&cKeySpy::Proc)));
+    Watched()[dialog.m_hWnd] = sWatched{name, previous, &dialog, actsOnCommands};
+  }
+  static std::vector<std::string>& Taken() {
+    static std::vector<std::string> taken;
+    return taken;
+  }
+  // What one press (sent by press) gives, the commands held back meanwhile.
+  static std::vector<std::string> During(const std::function<void()>& press) {
+    Taken().clear();
+    Recording() = true;
+    press();
+    Recording() = false;
+    return Taken();
+  }
+
+ private:
+  static std::map<HWND, sWatched>& Watched() {
+    static std::map<HWND, sWatched> watched;
+    return watched;
+  }
+  static bool& Recording() {
+    static bool recording = false;
+    return recording;
+  }
+  static LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    const sWatched& w = Watched()[hwnd];
+    const cDlg& d = *w.dialog;
+    const WORD id = LOWORD(wParam);
+    if (!Recording()) return CallWindowProcA(w.previous, hwnd, message, wParam, lParam);
+    if (message == WM_COMMAND && (lParam == 0 || id == IDOK || id == IDCANCEL)) {
+      Taken().push_back(w.name + " " + std::to_string(id));
+      if (w.actsOnCommands) return 0;
+    } else if ((message == WM_VSCROLL && lParam && reinterpret_cast<HWND>(lParam) == d.m_VScroll.m_hWnd) ||
+               (message == WM_HSCROLL && lParam && reinterpret_cast<HWND>(lParam) == d.m_HScroll.m_hWnd)) {
+      Taken().push_back(w.name + (message == WM_VSCROLL ? " v" : " h") + std::to_string(LOWORD(wParam)));
+    } else if (message == WM_KEYDOWN && w.name == "stage" && (wParam == 'Q' || wParam == 'D' || wParam == 'R')) {
+      Taken().push_back(w.name + " key " + std::string(1, static_cast<char>(wParam)));
+    }
+    return CallWindowProcA(w.previous, hwnd, message, wParam, lParam);
+  }
+};
+
+// One key pressed as a person presses it (with its modifiers held): an entry of an
+// accelerator table, or a key of no accelerator (command 0).
+struct sKeyPress {
+  BYTE mods;
+  int vk;
+  WORD command;
+};
+
+// The keys of the editor's windows: every entry of the stage window's accelerator table,
+// F7 (the whole game's test play, "F7 or Ctrl+G"), the selection keys Q, D and R, the keys
+// that step a window's own scroll bars, and Enter and Esc, which the dialog manager turns
+// into OK and Cancel.
+std::vector<sKeyPress> EditorWindowKeys(HINSTANCE instance) {
+  std::vector<sKeyPress> presses;
+  const UiAccelTemplate* table = UiFindAccelTemplate(instance, MAKEINTRESOURCEA(IDA_STAGE));
+  for (WORD i = 0; table && i < table->entryCount; ++i)
+    presses.push_back({table->entries[i].fVirt, table->entries[i].key, table->entries[i].cmd});
+  if (std::none_of(presses.begin(), presses.end(), [](const sKeyPress& p) { return p.vk == VK_F7; }))
+    presses.push_back({FVIRTKEY, VK_F7, IDM_TESTPLAY_GAME_KEY});
+  for (int vk : std::initializer_list<int>{'Q', 'D', 'R', VK_PRIOR, VK_NEXT, VK_HOME, VK_END, VK_LEFT, VK_UP, VK_RIGHT,
+                                           VK_DOWN, VK_RETURN, VK_ESCAPE})
+    presses.push_back({FVIRTKEY, vk, 0});
+  return presses;
+}
+
+// The commands of the keys that act on the world map from any of its windows.
+bool MapKey(WORD id) { return id == IDM_STAGE_SAVE_KEY || id == IDM_UNDO_KEY || id == IDM_REDO_KEY; }
+
+// The stage window's commands that its tool windows pass on to it: new, open, save, the
+// test plays (Ctrl+T, F5, Ctrl+G and F7), redo, undo and the next layer (Space).
+bool StageKey(WORD id) {
+  for (WORD passed : {IDM_STAGE_NEW_KEY, IDM_STAGE_OPEN_KEY, IDM_STAGE_SAVE_KEY, IDM_TESTPLAY_KEY, IDM_TESTPLAY_F5,
+                      IDM_REDO_KEY, IDM_UNDO_KEY, IDM_TESTPLAY_GAME_KEY, IDM_STAGE_NEXT_LAYER}) {
+    if (id == passed) return true;
+  }
+  return false;
+}
+
+// A window that takes keys: the accelerator commands it has, and the window it passes some
+// of them on to.
+struct sKeyWindow {
+  std::string name;
+  cDlg* dialog;
+  std::function<bool(WORD)> takes;
+  std::string passesTo;
+  std::function<bool(WORD)> passes;
+  bool listKeys = false;  // its first control is a record list with keys of a table of its own
+};
+
+// What one press in the window gives: its command once to the window, and once more to
+// the window it passes it on to; a scroll key one step of the window's own bar; Q, D and
+// R the stage window's selection key; Enter and Esc OK and Cancel of a window that holds
+// the keyboard itself.
+std::vector<std::string> OnePressGives(const sKeyWindow& w, const sKeyPress& p) {
+  std::vector<std::string> want;
+  if (p.command) {
+    if (!w.takes(p.command)) return want;
+    want.push_back(w.name + " " + std::to_string(p.command));
+    if (w.passes(p.command)) want.push_back(w.passesTo + " " + std::to_string(p.command));
+    return want;
+  }
+  const cDlg& d = *w.dialog;
+  const bool vertical = (d.m_nOwnScroll & 2) && d.m_VScroll.m_hWnd,
+             horizontal = (d.m_nOwnScroll & 1) && d.m_HScroll.m_hWnd;
+  const auto step = [&](bool bar, const char* which, int code) {
+    if (bar) want.push_back(w.name + which + std::to_string(code));
+  };
+  switch (p.vk) {
+    case 'Q':
+    case 'D':
+    case 'R':
+      if (w.name == "stage") want.push_back("stage key " + std::string(1, static_cast<char>(p.vk)));
+      break;
+    case VK_UP:
+      step(vertical, " v", SB_LINEUP);
+      break;
+    case VK_DOWN:
+      step(vertical, " v", SB_LINEDOWN);
+      break;
+    case VK_PRIOR:
+      step(vertical, " v", SB_PAGEUP);
+      break;
+    case VK_NEXT:
+      step(vertical, " v", SB_PAGEDOWN);
+      break;
+    case VK_LEFT:
+      step(horizontal, " h", SB_LINEUP);
+      break;
+    case VK_RIGHT:
+      step(horizontal, " h", SB_LINEDOWN);
+      break;
+    case VK_HOME:
+      step(horizontal, " h", SB_PAGEUP);
+      break;
+    case VK_END:
+      step(horizontal, " h", SB_PAGEDOWN);
+      break;
+    default:
+      if (GetFocus() == d.m_hWnd) want.push_back(w.name + " " + std::to_string(p.vk == VK_RETURN ? IDOK : IDCANCEL));
+      break;
+  }
+  return want;
+}
+
+// Presses every key in the window, activated each time as activate does it, and compares
+// what each press gave with what one press gives.
+void PressEveryKeyIn(const sKeyWindow& w, const std::vector<sKeyPress>& presses,
+                     const std::function<void()>& activate) {
+  for (const sKeyPress& p : presses) {
+    // The event palette's list takes its own keys from its own table.
+    if (w.listKeys && p.command && !MapKey(p.command)) continue;
+    activate();
+    // Enter and Esc in a window whose control holds the keyboard are that control's.
+    if ((p.vk == VK_RETURN || p.vk == VK_ESCAPE) && GetFocus() != w.dialog->m_hWnd) continue;
+    const std::vector<std::string> want = OnePressGives(w, p);
+    const std::vector<std::string> got = cKeySpy::During([&p] {
+      if (p.mods & FCONTROL) UiInjectKey(nullptr, VK_CONTROL, true);
+      if (p.mods & FSHIFT) UiInjectKey(nullptr, VK_SHIFT, true);
+      UiInjectKeyPress(nullptr, p.vk);
+      if (p.mods & FSHIFT) UiInjectKey(nullptr, VK_SHIFT, false);
+      if (p.mods & FCONTROL) UiInjectKey(nullptr, VK_CONTROL, false);
+      Pump();
+    });
+    EXPECT_EQ(got, want) << w.name << ": key " << p.vk << (p.mods & FCONTROL ? " with Ctrl" : "");
+  }
+}
+
+// One key, one command: every key of every editor window that takes keys, pressed once as
+// a person presses it with the window active and its keyboard where the window keeps it
+// (the window itself, or the first control of the group window and the event palette).
+// The stage window's accelerator table is attached by the palette windows, the group
+// window and the map window, and its Ctrl+S, Z and Y by the map's palettes. Each press
+// gives its command once to the window it was pressed in, and once more to the window that
+// window passes it on to; a scroll key steps the bar once; the window never takes the key
+// a second time from the keyboard hook.
+TEST_F(WorldMapWnd, EachKeyOfEachWindowIsOneCommandAPress) {
+  const std::vector<sKeyPress> presses = EditorWindowKeys(Stage()->m_hInstance);
+  ASSERT_GT(presses.size(), 20u);
+  const auto all = [](WORD) { return true; };
+  const auto none = [](WORD) { return false; };
+  const auto activate = [](HWND window) {
+    return [window] {
+      SetActiveWindow(window);
+      Pump();
+    };
+  };
+  // The stage window, its palette windows on each layer and the group window of the charas.
+  const HWND stage = Stage()->m_hWnd;
+  {
+    cKeySpy spy;
+    spy.Watch(*Stage(), "stage", true);
+    PressEveryKeyIn({"stage", Stage(), all, "", none}, presses, activate(stage));
+    for (int layer = 0; layer < 3; ++layer) {
+      SendMessageA(stage, WM_COMMAND, static_cast<WPARAM>(IDM_LAYER_BLOCK + layer), 0);
+      Pump();
+      for (int scope = 0; scope < 2; ++scope) {
+        cPaletteWnd* palette = Stage()->m_lpPalette[scope][layer];
+        ASSERT_NE(palette, nullptr);
+        ASSERT_TRUE(Visible(palette->m_hWnd));
+        const std::string name = "palette " + std::to_string(scope) + std::to_string(layer);
+        spy.Watch(*palette, name, false);
+        PressEveryKeyIn({name, palette, all, "stage", StageKey}, presses, activate(palette->m_hWnd));
+      }
+      if (layer != LAYER_CHARA) continue;
+      cCharaGroupWnd* group = Stage()->m_lpGroupWnd;
+      ASSERT_NE(group, nullptr);
+      ASSERT_TRUE(Visible(group->m_hWnd));
+      spy.Watch(*group, "group", false);
+      PressEveryKeyIn({"group", group, all, "stage", StageKey}, presses, [&] {
+        activate(group->m_hWnd)();
+        ASSERT_NE(GetFocus(), group->m_hWnd) << "the group window's boxes take no keyboard";
+      });
+    }
+    SendMessageA(stage, WM_COMMAND, IDM_LAYER_BLOCK, 0);
+  }
+  // The world map window and its two palettes.
+  cWorldMapWnd* map = Open();
+  ASSERT_NE(map, nullptr);
+  cKeySpy spy;
+  spy.Watch(*map, "map", true);
+  PressEveryKeyIn({"map", map, all, "", none}, presses, [map] {
+    SetActiveWindow(map->m_hWnd);
+    SetFocus(map->m_hWnd);
+    Pump();
+  });
+  cMapChipPaletteWnd* chips = map->ChipPalette();
+  ASSERT_NE(chips, nullptr);
+  spy.Watch(*chips, "chips", false);
+  PressEveryKeyIn({"chips", chips, MapKey, "map", MapKey}, presses, activate(chips->m_hWnd));
+  SendMessageA(map->m_hWnd, WM_COMMAND, IDM_WMAP_EVENT_BUTTON, 0);
+  Pump();
+  cWorldEventPaletteWnd* events = map->EventPalette();
+  ASSERT_NE(events, nullptr);
+  spy.Watch(*events, "events", false);
+  PressEveryKeyIn({"events", events, MapKey, "map", MapKey, true}, presses, activate(events->m_hWnd));
 }
 
 // The event dialog's OK or Cancel, as a person presses it, counting the dialogs.
@@ -798,6 +1090,130 @@ TEST_F(WorldMapWnd, TheEventPaletteEditsTheTemplatesAndKeepsItsOptions) {
   EXPECT_EQ(place.top, 234);
 }
 
+// After every command of the event palette's template list, by key, popup item and button,
+// from a template and from the end line: the list highlights one line, the caret on it, and
+// that template is the one the map places ("編集" opens it); the end line places none.
+TEST_F(WorldMapWnd, AfterEveryTemplateCommandTheHighlightedLineIsTheTemplateTheMapPlaces) {
+  cWorldMapWnd* map = Open();
+  ASSERT_NE(map, nullptr);
+  EditConfig.m_bEvEditPlaced = 0;
+  g_WorldMap.m_vTemplate.resize(2);
+  g_WorldMap.m_vTemplate[0].m_strName = "A";
+  g_WorldMap.m_vTemplate[1].m_strName = "B";
+  Command(*map, IDM_WMAP_EVENT_MODE);
+  cWorldEventPaletteWnd* palette = map->EventPalette();
+  ASSERT_NE(palette, nullptr);
+  const HWND p = palette->m_hWnd;
+  cCtrlList<cWorldEvent>& list = palette->m_List;
+  const HWND box = list.m_hWnd;
+  struct sWay {
+    const char* name;
+    int vk;  // a key pressed in the list, with Ctrl when ctrl is set; 0: none
+    bool ctrl;
+    UINT item;    // the popup's item picked over the line; 0: none
+    WORD button;  // a button of the palette; 0: none
+  };
+  const sWay ways[] = {
+      {"Ctrl+X", 'X', true, 0, 0},
+      {"Ctrl+C", 'C', true, 0, 0},
+      {"Ctrl+V", 'V', true, 0, 0},
+      {"Ctrl+I", 'I', true, 0, 0},
+      {"Delete", VK_DELETE, false, 0, 0},
+      {"切り取り", 0, false, IDM_LIST1_CUT, 0},
+      {"コピー", 0, false, IDM_LIST1_COPY, 0},
+      {"貼り付け", 0, false, IDM_LIST1_PASTE, 0},
+      {"新規挿入", 0, false, IDM_LIST1_INSERT, 0},
+      {"削除", 0, false, IDM_LIST1_DELETE, 0},
+      {"挿入", 0, false, 0, IDC_WEVENT_TEMPLATE_INSERT},
+      {"編集", 0, false, 0, IDC_WEVENT_TEMPLATE_EDIT},
+      {"削除 button", 0, false, 0, IDC_WEVENT_TEMPLATE_DELETE},
+      {"データ数", 0, false, 0, IDC_WEVENT_TEMPLATE_COUNT},
+  };
+  int dialogs = 0, named = 0;
+  UINT pick = 0;
+  UiSetModalScript([&](UiModalLoop& loop) {
+    if (loop.kind == UiModalKind::PopupMenu && pick) {
+      loop.pick = pick;
+      return true;
+    }
+    if (loop.kind == UiModalKind::Dialog && loop.templateId == IDD_INPUT_VALUE) {
+      UiModalSetText(loop.window, 1003, std::to_string(list.RecordCount() + 1).c_str());
+      UiModalPress(loop.window, 1000);
+      return true;
+    }
+    if (loop.kind != UiModalKind::Dialog || loop.templateId != IDD_WORLD_EVENT) return false;
+    ++dialogs;
+    UiModalSetText(loop.window, 1002, ("E" + std::to_string(++named)).c_str());
+    UiModalPress(loop.window, 1000);
+    return true;
+  });
+  const auto choose = [&](int line) {
+    SendMessageA(box, LB_SETSEL, FALSE, -1);
+    SendMessageA(box, LB_SETSEL, TRUE, line);
+    SendMessageA(box, LB_SETCARETINDEX, static_cast<WPARAM>(line), 0);
+    SendMessageA(box, LB_SETANCHORINDEX, static_cast<WPARAM>(line), 0);
+    SendMessageA(p, WM_COMMAND, MAKEWPARAM(IDC_WEVENT_TEMPLATES, LBN_SELCHANGE), reinterpret_cast<LPARAM>(box));
+  };
+  const auto key = [&](int vk, bool ctrl) {
+    SetActiveWindow(p);
+    SetFocus(box);
+    if (ctrl) UiInjectKey(box, VK_CONTROL, true);
+    UiInjectKeyPress(box, vk);
+    if (ctrl) UiInjectKey(box, VK_CONTROL, false);
+    Pump();
+  };
+  for (const sWay& way : ways) {
+    for (const bool fromEndLine : {false, true}) {
+      const std::string what = std::string(way.name) + (fromEndLine ? ", end line" : "");
+      // The first template copied, then the command from the line.
+      choose(0);
+      key('C', true);
+      const int start = fromEndLine ? list.GetCount() - 1 : 0;
+      const int templates = list.RecordCount();
+      const int before = dialogs;
+      if (way.item) {
+        RECT row{};
+        SendMessageA(box, LB_GETITEMRECT, static_cast<WPARAM>(start), reinterpret_cast<LPARAM>(&row));
+        POINT at{row.left + 10, (row.top + row.bottom) / 2};
+        ClientToScreen(box, &at);
+        SetActiveWindow(p);
+        pick = way.item;
+        RightClick(at);
+        pick = 0;
+      } else {
+        choose(start);
+        if (way.vk) key(way.vk, way.ctrl);
+        if (way.button) {
+          SendMessageA(p, WM_COMMAND, MAKEWPARAM(way.button, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(GetDlgItem(p, way.button)));
+          Pump();
+        }
+      }
+      // Every insert opens the event dialog, from the end line too.
+      const bool insert = way.vk == 'I' || way.item == IDM_LIST1_INSERT || way.button == IDC_WEVENT_TEMPLATE_INSERT;
+      if (insert) {
+        EXPECT_EQ(dialogs, before + 1) << what;
+        EXPECT_EQ(list.RecordCount(), templates + 1) << what;
+      }
+      std::vector<int> lit;
+      for (int line = 0; line < list.GetCount(); ++line) {
+        if (SendMessageA(box, LB_GETSEL, static_cast<WPARAM>(line), 0) > 0) lit.push_back(line);
+      }
+      ASSERT_EQ(lit.size(), 1u) << what;
+      EXPECT_EQ(SendMessageA(box, LB_GETCARETINDEX, 0, 0), lit[0]) << what;
+      const bool endLine = list.IsEndLine(lit[0]);
+      EXPECT_EQ(g_WorldMapEditor.m_nCurIndex, endLine ? -1 : lit[0]) << what;
+      EXPECT_EQ(list.GetCurIndex(), endLine ? -1 : lit[0]) << what;
+      if (!endLine) {
+        EXPECT_EQ(std::string(g_WorldMapEditor.m_CurTemplate.m_strName.c_str()),
+                  std::string(g_WorldMap.m_vTemplate[static_cast<size_t>(lit[0])].m_strName.c_str()))
+            << what;
+      }
+    }
+  }
+  UiSetModalScript(nullptr);
+}
+
 // The colour of the view's pixel, 0xRRGGBB.
 DWORD ViewPixel(const cWorldMapWnd& w, int x, int y) { return DibGetPixelRGB(w.m_vCanvas[0].m_Back.hBitmap, x, y); }
 
@@ -882,6 +1298,263 @@ TEST_F(WorldMapWnd, ARoadPaintedWithADragAndAWorldPlacedSaveTheWalkedFile) {
     fs::copy_file(MapFile(), fixture, fs::copy_options::overwrite_existing);
   }
   EXPECT_EQ(Bytes(MapFile()), Bytes(fixture)) << "the saved map differs from " << fixture;
+}
+
+// Every edit of the world map takes its undo step, and what changes nothing takes none.
+class WorldMapUndo : public WorldMapWnd {
+ protected:
+  void SetUp() override {
+    WorldMapWnd::SetUp();
+    if (HasFatalFailure()) return;
+    map_ = Open();
+    ASSERT_NE(map_, nullptr);
+  }
+  // The map as every case finds it: its chips (x + y) mod 3 (none where chips is false),
+  // events at (2, 2) and (6, 6), an event on the clipboard, no step; chip 7 the brush;
+  // the mode's and the placing options as asked (no dialog, no numbering).
+  void Prepare(int mode, bool chips = true, bool editPlaced = false, bool editBefore = false) {
+    Command(*map_, mode == WORLDMODE_CHIP ? IDM_WMAP_CHIP_MODE : IDM_WMAP_EVENT_MODE);
+    for (int y = 0; y < g_WorldMap.m_nHeight; ++y) {
+      for (int x = 0; x < g_WorldMap.m_nWidth; ++x) {
+        g_WorldMap.m_vCell[(static_cast<size_t>(y) << g_WorldMap.m_nPitchShift) + static_cast<size_t>(x)] =
+            chips ? (x + y) % 3 : 0;
+      }
+    }
+    g_WorldMap.m_vEvent.clear();
+    for (const int at : {2, 6}) {
+      cWorldEvent ev;
+      ev.SetDefault();
+      ev.m_strName = at == 2 ? "村" : "城";
+      g_WorldMap.SetEventAt(ev, at, at);
+    }
+    cWorldMapEditor& editor = g_WorldMapEditor;
+    editor.m_ClipEvent.SetDefault();
+    editor.m_ClipEvent.m_strName = "写";
+    editor.m_bClipFilled = 1;
+    if (mode == WORLDMODE_CHIP) {
+      editor.m_Brush[0][0] = 7;
+      editor.m_nBrushW = editor.m_nBrushH = 1;
+      editor.m_nCurIndex = 7;
+    } else {
+      editor.m_CurTemplate.SetDefault();
+      editor.m_nCurIndex = 0;
+    }
+    EditConfig.m_bEvEditPlaced = editPlaced ? 1 : 0;
+    EditConfig.m_bEvEditBeforePlace = editBefore ? 1 : 0;
+    EditConfig.m_bEvAutoWorldNo = 0;
+    editor.ClearHistory();
+    map_->UpdateUndo();
+  }
+  // What a save of the map stores now.
+  static std::vector<uint8_t> Stored() {
+    cWorldMap copy(g_WorldMap);
+    std::unique_ptr<cDataFile> file(cDataFile::InMemory());
+    EXPECT_EQ(copy.Write(file.get()), 1);
+    return file->Bytes();
+  }
+  // Ctrl and a key as the map window gets them.
+  void CtrlKey(int key) {
+    UiInjectKey(map_->m_hWnd, VK_CONTROL, true);
+    UiInjectKeyPress(map_->m_hWnd, key);
+    UiInjectKey(map_->m_hWnd, VK_CONTROL, false);
+    Pump();
+  }
+  void Drag(UINT down, int fromX, int fromY, int toX, int toY) {
+    const WPARAM held = down == WM_LBUTTONDOWN ? MK_LBUTTON : MK_RBUTTON;
+    SendMessageA(map_->m_hWnd, down, held, At(*map_, fromX, fromY));
+    SendMessageA(map_->m_hWnd, WM_MOUSEMOVE, held, At(*map_, (fromX + toX) / 2, (fromY + toY) / 2));
+    SendMessageA(map_->m_hWnd, WM_MOUSEMOVE, held, At(*map_, toX, toY));
+    SendMessageA(map_->m_hWnd, down + 1, 0, At(*map_, toX, toY));
+    Pump();
+  }
+  // A popup command over a cell, its dialog (if any) answered with OK, renaming the event
+  // where a name is given.
+  void Popup(WORD id, int x, int y, const char* name = nullptr) {
+    int dialogs = 0;
+    UiSetModalScript(PressOnEventDialog(1000, &dialogs, name));
+    map_->m_nMenuX = x;
+    map_->m_nMenuY = y;
+    Command(*map_, id);
+    UiSetModalScript(nullptr);
+  }
+  // A clear command of the menu, its question answered with Yes.
+  void Clear(WORD id) {
+    ScriptMessageBoxAnswers({IDYES});
+    Command(*map_, id);
+  }
+  // A click on a cell that opens the event dialog, answered with OK (the event renamed
+  // where a name is given).
+  void ClickThroughDialog(int x, int y, const char* name = nullptr) {
+    int dialogs = 0;
+    UiSetModalScript(PressOnEventDialog(1000, &dialogs, name));
+    Click(*map_, x, y);
+    Pump();
+    UiSetModalScript(nullptr);
+    EXPECT_EQ(dialogs, 1);
+  }
+  bool UndoShown() {
+    return !(GetMenuState(GetMenu(map_->m_hWnd), IDM_WMAP_UNDO, MF_BYCOMMAND) & MF_GRAYED) &&
+           (SendMessageA(map_->m_hToolBar, TB_GETSTATE, IDM_WMAP_UNDO, 0) & TBSTATE_ENABLED) != 0;
+  }
+  bool RedoShown() {
+    return !(GetMenuState(GetMenu(map_->m_hWnd), IDM_WMAP_REDO, MF_BYCOMMAND) & MF_GRAYED) &&
+           (SendMessageA(map_->m_hToolBar, TB_GETSTATE, IDM_WMAP_REDO, 0) & TBSTATE_ENABLED) != 0;
+  }
+
+  cWorldMapWnd* map_ = nullptr;
+};
+
+TEST_F(WorldMapUndo, EveryEditOfTheMapIsUndoneAndRedoneExactly) {
+  struct sEdit {
+    const char* name;
+    std::function<void()> prepare;
+    std::function<void()> input;
+  };
+  const auto chip = [this] { Prepare(WORLDMODE_CHIP); };
+  const auto event = [this] { Prepare(WORLDMODE_EVENT); };
+  const std::vector<sEdit> edits = {
+      {"chip click", chip, [this] { Drag(WM_LBUTTONDOWN, 3, 2, 3, 2); }},
+      {"chip stroke", chip, [this] { Drag(WM_LBUTTONDOWN, 1, 1, 4, 1); }},
+      {"right-drag brush stamped", chip,
+       [this] {
+         Drag(WM_RBUTTONDOWN, 0, 0, 1, 1);
+         Drag(WM_LBUTTONDOWN, 10, 10, 10, 10);
+       }},
+      {"event placed", event, [this] { Drag(WM_LBUTTONDOWN, 4, 5, 4, 5); }},
+      {"event placed through its dialog", [this] { Prepare(WORLDMODE_EVENT, true, false, true); },
+       [this] { ClickThroughDialog(8, 3); }},
+      {"placed event edited", [this] { Prepare(WORLDMODE_EVENT, true, true); },
+       [this] { ClickThroughDialog(2, 2, "新"); }},
+      {"popup edit", event, [this] { Popup(IDM_WMAP_EDIT_EVENT, 6, 6, "塔"); }},
+      {"popup cut", event, [this] { Popup(IDM_LIST1_CUT, 2, 2); }},
+      {"popup paste", event, [this] { Popup(IDM_LIST1_PASTE, 9, 9); }},
+      {"popup paste over an event", event, [this] { Popup(IDM_LIST1_PASTE, 6, 6); }},
+      {"popup new", event, [this] { Popup(IDM_WMAP_NEW_EVENT, 11, 4, "新"); }},
+      {"popup delete", event, [this] { Popup(IDM_LIST1_DELETE, 6, 6); }},
+      {"clear chips", chip, [this] { Clear(IDM_WMAP_CLEAR_CHIPS); }},
+      {"clear events", event, [this] { Clear(IDM_WMAP_CLEAR_EVENTS); }},
+  };
+  for (const sEdit& edit : edits) {
+    SCOPED_TRACE(edit.name);
+    edit.prepare();
+    const std::vector<uint8_t> before = Stored();
+    edit.input();
+    const std::vector<uint8_t> after = Stored();
+    EXPECT_NE(after, before) << "the edit changed nothing";
+    if (after == before) continue;
+    EXPECT_EQ(g_WorldMapEditor.UndoCount(), 1) << "one step an edit";
+    EXPECT_TRUE(UndoShown());
+    EXPECT_FALSE(RedoShown());
+    CtrlKey('Z');
+    EXPECT_EQ(Stored(), before) << "Ctrl+Z";
+    EXPECT_FALSE(UndoShown());
+    EXPECT_TRUE(RedoShown());
+    CtrlKey('Y');
+    EXPECT_EQ(Stored(), after) << "Ctrl+Y";
+    EXPECT_TRUE(UndoShown());
+    EXPECT_FALSE(RedoShown());
+  }
+}
+
+// What changes nothing of the map's chips and events takes no step: the step undone
+// before can still be redone. A settings change on the same grid keeps the steps; one of
+// another grid empties them (they cannot be undone on it).
+TEST_F(WorldMapUndo, WhatChangesNothingTakesNoStepAndTheSettingsKeepTheStepsOfTheSameGrid) {
+  // Each from a map without chips, a chip painted and undone: its redo waits.
+  const auto paintedAndUndone = [this] {
+    Prepare(WORLDMODE_CHIP, false);
+    const std::vector<uint8_t> start = Stored();
+    Drag(WM_LBUTTONDOWN, 3, 2, 3, 2);
+    ASSERT_NE(Stored(), start);
+    CtrlKey('Z');
+    ASSERT_EQ(Stored(), start);
+  };
+  cWorldMapEditor& editor = g_WorldMapEditor;
+  const auto dialogOk = [](const char* name, const std::function<void()>& input) {
+    return [name, input] {
+      int dialogs = 0;
+      UiSetModalScript(PressOnEventDialog(1000, &dialogs, name));
+      input();
+      UiSetModalScript(nullptr);
+      EXPECT_EQ(dialogs, 1);
+    };
+  };
+  // The event palette's first template edited through its dialog (its button).
+  const auto editTemplate = [this] {
+    Command(*map_, IDM_WMAP_EVENT_MODE);
+    cWorldEventPaletteWnd* palette = map_->EventPalette();
+    ASSERT_NE(palette, nullptr);
+    const HWND p = palette->m_hWnd;
+    palette->m_List.SelectOnly(0, 1);
+    palette->UpdateCurrent();
+    SendMessageA(p, WM_COMMAND, MAKEWPARAM(IDC_WEVENT_TEMPLATE_EDIT, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(p, IDC_WEVENT_TEMPLATE_EDIT)));
+    Pump();
+  };
+  const std::pair<const char*, std::function<void()>> nothings[] = {
+      {"a chip painted where it is", [&] { editor.m_Brush[0][0] = 0, Drag(WM_LBUTTONDOWN, 5, 5, 7, 5); }},
+      {"a right-drag brush", [&] { Drag(WM_RBUTTONDOWN, 0, 0, 1, 1); }},
+      {"clearing no chips", [&] { Clear(IDM_WMAP_CLEAR_CHIPS); }},
+      {"an event press without a template",
+       [&] {
+         Command(*map_, IDM_WMAP_EVENT_MODE);
+         editor.m_nCurIndex = -1;
+         Drag(WM_LBUTTONDOWN, 4, 4, 4, 4);
+       }},
+      {"a placed event's dialog kept as it was",
+       [&] {
+         Command(*map_, IDM_WMAP_EVENT_MODE);
+         EditConfig.m_bEvEditPlaced = 1;
+         ClickThroughDialog(2, 2);
+         EditConfig.m_bEvEditPlaced = 0;
+       }},
+      {"the popup's edit kept as it was",
+       [&] {
+         Command(*map_, IDM_WMAP_EVENT_MODE);
+         Popup(IDM_WMAP_EDIT_EVENT, 6, 6);
+       }},
+      {"the popup's copy",
+       [&] {
+         Command(*map_, IDM_WMAP_EVENT_MODE);
+         Popup(IDM_LIST1_COPY, 6, 6);
+       }},
+      {"a template edited", dialogOk("洞窟", editTemplate)},
+  };
+  for (const auto& [name, input] : nothings) {
+    SCOPED_TRACE(name);
+    paintedAndUndone();
+    if (HasFatalFailure()) return;
+    input();
+    EXPECT_EQ(editor.UndoCount(), 0);
+    EXPECT_FALSE(UndoShown());
+    EXPECT_TRUE(RedoShown());
+    CtrlKey('Y');
+    EXPECT_EQ(g_WorldMap.GetCell(3, 2), 7);
+  }
+
+  // The background colour changed: the step stays, and undoes the chip.
+  const auto settings = [this](const char* width, const char* colour) {
+    UiSetModalScript([=](UiModalLoop& loop) {
+      if (loop.kind != UiModalKind::Dialog || loop.templateId != IDD_WORLD_MAP_SETTINGS) return false;
+      UiModalSetText(loop.window, 11210, width);
+      UiModalSetText(loop.window, 1257, colour);
+      UiModalPress(loop.window, 1000);
+      return true;
+    });
+    Command(*map_, IDM_WMAP_SETTINGS);
+    UiSetModalScript(nullptr);
+  };
+  const std::string width = std::to_string(g_WorldMap.m_nWidth);
+  settings(width.c_str(), "31");
+  EXPECT_EQ(g_WorldMap.m_nBackColor, 31);
+  EXPECT_EQ(editor.UndoCount(), 1);
+  CtrlKey('Z');
+  EXPECT_EQ(g_WorldMap.GetCell(3, 2), 0);
+  CtrlKey('Y');
+  // Another width: the steps go.
+  settings(std::to_string(g_WorldMap.m_nWidth + 2).c_str(), "31");
+  EXPECT_EQ(editor.UndoCount(), 0);
+  EXPECT_FALSE(UndoShown());
 }
 
 }  // namespace world_map_wnd_test

@@ -777,7 +777,88 @@ class RecordListRows : public CharaSheetTest {
     for (WORD dialog : kDialogs) DialogRegistry().Unregister(dialog);
     CharaSheetTest::TearDown();
   }
+
+  // A row of the table: how its sheet opens, its list, its controls and its dialog.
+  struct sRow {
+    const char* name;
+    std::function<cPropSheet*()> open;
+    std::function<cCtrlListBase*()> list;
+    WORD nList, nInsert, nEdit, nDelete, nInsertKey, nInsertItem;
+    WORD nDialog;  // 0: the records are edited on the page
+    // Checks that the page's controls show the highlighted record; null: they show none.
+    std::function<void()> shows = nullptr;
+  };
+  // Each command of the row from its second record of two, on its page.
+  void StepsOn(const sRow& row, HWND page, cCtrlListBase& records);
 };
+
+void RecordListRows::StepsOn(const sRow& row, HWND page, cCtrlListBase& records) {
+  const auto command = [&](WORD id, WORD code) {
+    if (code == 0) SetFocus(records.m_hWnd);  // a key or a menu item of the list
+    SendMessageA(page, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(GetDlgItem(page, id)));
+  };
+  const bool dialog = row.nDialog != 0;
+  // Each step from the second row: the records, the dialogs opened (as new or not) and
+  // the current row after it.
+  struct sStep {
+    const char* name;
+    WORD first;  // a key sent before (0: none)
+    WORD id, code;
+    int answer;
+    int records;
+    int openedAs;  // -2: no dialog
+    int current;   // the current row after it (the pasted record after a paste)
+  };
+  const int kept = dialog ? 2 : 1;  // an insert through the dialog moves past the record
+  const sStep steps[] = {
+      {"insert, OK", 0, row.nInsert, BN_CLICKED, IDOK, 3, dialog ? 1 : -2, kept},
+      {"insert, Cancel", 0, row.nInsert, BN_CLICKED, 0, dialog ? 2 : 3, dialog ? 1 : -2, 1},
+      {"insert key", 0, row.nInsertKey, 0, IDOK, 3, dialog ? 1 : -2, kept},
+      {"popup insert", 0, row.nInsertItem, 0, IDOK, 3, dialog ? 1 : -2, kept},
+      {"edit", 0, row.nEdit, BN_CLICKED, IDOK, 2, dialog ? 0 : -2, 1},
+      {"double click", 0, row.nList, LBN_DBLCLK, IDOK, 2, dialog ? 0 : -2, 1},
+      {"delete", 0, row.nDelete, BN_CLICKED, IDOK, 1, -2, 1},
+      {"copy and paste keys", records.m_nAccelId[LIST_COPY], records.m_nAccelId[LIST_PASTE], 0, IDOK, 3, -2, 1},
+      {"popup copy and paste", records.m_nMenuId[LIST_COPY], records.m_nMenuId[LIST_PASTE], 0, IDOK, 3, -2, 1},
+      {"cut key", 0, records.m_nAccelId[LIST_CUT], 0, IDOK, 1, -2, 1},
+      {"popup cut", 0, records.m_nMenuId[LIST_CUT], 0, IDOK, 1, -2, 1},
+      {"delete key", 0, records.m_nAccelId[LIST_DELETE], 0, IDOK, 1, -2, 1},
+      {"popup delete", 0, records.m_nMenuId[LIST_DELETE], 0, IDOK, 1, -2, 1},
+  };
+  for (const sStep& step : steps) {
+    if (!step.id) continue;  // the row has no such control
+    SCOPED_TRACE(step.name);
+    // Back to two records, the second one current.
+    while (records.RecordCount() > 2) {
+      records.SelectOnly(records.RecordCount() - 1, 1);
+      records.Delete(-1, 0);
+    }
+    while (records.RecordCount() < 2) records.Insert();
+    records.SelectOnly(1, 1);
+    command(row.nList, LBN_SELCHANGE);
+    ASSERT_EQ(records.GetCurSel(), 1);
+    opened.clear();
+    answer = step.answer;
+    if (step.first) command(step.first, 0);
+    command(step.id, step.code);
+    EXPECT_EQ(records.RecordCount(), step.records);
+    if (step.openedAs == -2) {
+      EXPECT_TRUE(opened.empty());
+    } else {
+      EXPECT_EQ(opened, (std::vector<std::pair<WORD, int>>{{row.nDialog, step.openedAs}}));
+    }
+    EXPECT_EQ(records.GetCurSel(), step.current);
+    // The list highlights that row alone, the caret on it: the record the page's
+    // controls show, or the one "編集" opens.
+    std::vector<int> lit;
+    for (int r = 0; r < records.GetCount(); ++r) {
+      if (SendMessageA(records.m_hWnd, LB_GETSEL, static_cast<WPARAM>(r), 0) > 0) lit.push_back(r);
+    }
+    EXPECT_EQ(lit, std::vector<int>{step.current});
+    EXPECT_EQ(records.GetCaret(), step.current);
+    if (row.shows) row.shows();
+  }
+}
 
 // A character of the stage palette with two conditions and two flows, the first with two
 // conditions, key conditions and commands.
@@ -801,7 +882,10 @@ TEST_F(RecordListRows, EveryRowInsertsEditsAndDeletesItsRecordsByButtonKeyAndMen
   g_Stage.m_vCharaPalette.assign(2, TwoOfEach());
   g_Stage.m_vBack.resize(2);
   g_Stage.m_vItemPalette.resize(2);
+  g_Stage.m_vItemPalette[1].m_vCondition.resize(2);
   g_Stage.m_vItemPalette[1].m_vEffect.resize(2);
+  // The flows told apart, for the flow the page's controls show.
+  g_Stage.m_vCharaPalette[1].m_vFlow[1].m_strMemo = "second";
 
   // The stage settings sheet, which the window list deletes once it is closed.
   cStageSettingsSheet* stageSheet = nullptr;
@@ -824,19 +908,22 @@ TEST_F(RecordListRows, EveryRowInsertsEditsAndDeletesItsRecordsByButtonKeyAndMen
     return stageSheet->Create() ? stageSheet : nullptr;
   };
   const auto charaSheet = [&] { return static_cast<cCharaDataSheet*>(window->OpenSheet()); };
-  const auto item = [&]() -> cPropSheet* {
-    EditConfig.m_nItemSheetPage = 1;
-    g_StageEditor.m_lpEditItem = &g_Stage.m_vItemPalette[1];
-    window = MakeItemDataWindow(2, &parent, &list);
-    return window ? window->OpenSheet() : nullptr;
+  const auto item = [&](int page) {
+    return [&, page]() -> cPropSheet* {
+      EditConfig.m_nItemSheetPage = page;
+      g_StageEditor.m_lpEditItem = &g_Stage.m_vItemPalette[1];
+      window = MakeItemDataWindow(2, &parent, &list);
+      return window ? window->OpenSheet() : nullptr;
+    };
   };
+  const auto itemSheet = [&] { return static_cast<cItemDataSheet*>(window->OpenSheet()); };
 
-  struct sRow {
-    const char* name;
-    std::function<cPropSheet*()> open;
-    std::function<cCtrlListBase*()> list;
-    WORD nList, nInsert, nEdit, nDelete, nInsertKey, nInsertItem;
-    WORD nDialog;  // 0: the records are edited on the page
+  // The flow page's controls show and edit the highlighted flow (the end line: a blank one).
+  const auto showsFlow = [&] {
+    const cCharaFlowPage& flows = *charaSheet()->m_lpFlowPage;
+    const int index = flows.m_Flows.m_nCurSel;
+    const bool endLine = index == flows.m_vFlowWork.Size();
+    EXPECT_TRUE(flows.m_Flow == (endLine ? cEdFlow() : flows.m_vFlowWork[static_cast<size_t>(index)]));
   };
   const sRow rows[] = {
       {"block conditions", block,
@@ -847,7 +934,7 @@ TEST_F(RecordListRows, EveryRowInsertsEditsAndDeletesItsRecordsByButtonKeyAndMen
        IDC_APPEAR_CONDS, IDC_CHARA_COND_INSERT, IDC_CHARA_COND_EDIT, IDC_CHARA_COND_DELETE, IDM_LIST1_INSERT_KEY,
        IDM_LIST1_INSERT, IDD_COND_EDIT},
       {"flows", chara(CHARA_PAGE_FLOW), [&] { return &charaSheet()->m_lpFlowPage->m_Flows; }, IDC_FLOW_LIST,
-       IDC_FLOW_INSERT, 0, IDC_FLOW_DELETE, IDM_LIST1_INSERT_KEY, IDM_LIST1_INSERT, 0},
+       IDC_FLOW_INSERT, 0, IDC_FLOW_DELETE, IDM_LIST1_INSERT_KEY, IDM_LIST1_INSERT, 0, showsFlow},
       {"flow conditions", chara(CHARA_PAGE_FLOW), [&] { return &charaSheet()->m_lpFlowPage->m_Conds; }, IDC_FLOW_CONDS,
        IDC_FLOW_COND_INSERT, IDC_FLOW_COND_EDIT, IDC_FLOW_COND_DELETE, IDM_LIST2_INSERT_KEY, IDM_LIST2_INSERT,
        IDD_COND_EDIT},
@@ -860,10 +947,12 @@ TEST_F(RecordListRows, EveryRowInsertsEditsAndDeletesItsRecordsByButtonKeyAndMen
       {"background layers", stage, [&] { return &stageSheet->m_lpBasicPage->m_Backs; }, IDC_STAGE_BACKS,
        IDC_STAGE_BACK_INSERT, IDC_STAGE_BACK_EDIT, IDC_STAGE_BACK_DELETE, IDM_LIST1_INSERT_KEY, IDM_LIST1_INSERT,
        IDD_STAGE_BACK},
-      {"item effects", item,
-       [&] { return &static_cast<cItemDataSheet*>(window->OpenSheet())->m_lpEffectPage->m_Effects; },
-       IDC_ITEM_EFFECT_LIST, IDC_ITEM_EFFECT_INSERT, IDC_ITEM_EFFECT_EDIT, IDC_ITEM_EFFECT_DELETE, IDM_LIST1_INSERT_KEY,
-       IDM_LIST1_INSERT, IDD_ITEM_EFFECT_CHOOSER},
+      {"item conditions", item(0), [&] { return &itemSheet()->m_lpBasicPage->m_Conds; }, IDC_APPEAR_CONDS,
+       IDC_ITEM_COND_INSERT, IDC_ITEM_COND_EDIT, IDC_ITEM_COND_DELETE, IDM_LIST1_INSERT_KEY, IDM_LIST1_INSERT,
+       IDD_COND_EDIT},
+      {"item effects", item(1), [&] { return &itemSheet()->m_lpEffectPage->m_Effects; }, IDC_ITEM_EFFECT_LIST,
+       IDC_ITEM_EFFECT_INSERT, IDC_ITEM_EFFECT_EDIT, IDC_ITEM_EFFECT_DELETE, IDM_LIST1_INSERT_KEY, IDM_LIST1_INSERT,
+       IDD_ITEM_EFFECT_CHOOSER},
   };
   // The popup menus shown; message boxes answered.
   HMENU popup = nullptr;
@@ -887,61 +976,7 @@ TEST_F(RecordListRows, EveryRowInsertsEditsAndDeletesItsRecordsByButtonKeyAndMen
     SendMessageA(page, WM_SETCURSOR, reinterpret_cast<WPARAM>(records.m_hWnd), MAKELPARAM(HTCLIENT, WM_RBUTTONUP));
     EXPECT_NE(popup, nullptr);
     EXPECT_EQ(popup, records.m_hPopup);
-    const auto command = [&](WORD id, WORD code) {
-      if (code == 0) SetFocus(records.m_hWnd);  // a key or a menu item of the list
-      SendMessageA(page, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(GetDlgItem(page, id)));
-    };
-    const bool dialog = row.nDialog != 0;
-    // Each step from the second row: the records, the dialogs opened (as new or not) and
-    // the current row after it.
-    struct sStep {
-      const char* name;
-      WORD first;  // a key sent before (0: none)
-      WORD id, code;
-      int answer;
-      int records;
-      int openedAs;  // -2: no dialog
-      int current;   // -2: not looked at (a paste leaves it to the list editor)
-    };
-    const int kept = dialog ? 2 : 1;  // an insert through the dialog moves past the record
-    const sStep steps[] = {
-        {"insert, OK", 0, row.nInsert, BN_CLICKED, IDOK, 3, dialog ? 1 : -2, kept},
-        {"insert, Cancel", 0, row.nInsert, BN_CLICKED, 0, dialog ? 2 : 3, dialog ? 1 : -2, 1},
-        {"insert key", 0, row.nInsertKey, 0, IDOK, 3, dialog ? 1 : -2, kept},
-        {"popup insert", 0, row.nInsertItem, 0, IDOK, 3, dialog ? 1 : -2, kept},
-        {"edit", 0, row.nEdit, BN_CLICKED, IDOK, 2, dialog ? 0 : -2, 1},
-        {"double click", 0, row.nList, LBN_DBLCLK, IDOK, 2, dialog ? 0 : -2, 1},
-        {"delete", 0, row.nDelete, BN_CLICKED, IDOK, 1, -2, 1},
-        {"copy and paste keys", records.m_nAccelId[LIST_COPY], records.m_nAccelId[LIST_PASTE], 0, IDOK, 3, -2, -2},
-        {"delete key", 0, records.m_nAccelId[LIST_DELETE], 0, IDOK, 1, -2, 1},
-    };
-    for (const sStep& step : steps) {
-      if (!step.id) continue;  // the row has no such control
-      SCOPED_TRACE(step.name);
-      // Back to two records, the second one current.
-      while (records.RecordCount() > 2) {
-        records.SelectOnly(records.RecordCount() - 1, 1);
-        records.Delete(-1, 0);
-      }
-      while (records.RecordCount() < 2) records.Insert();
-      records.SelectOnly(1, 1);
-      SendMessageA(records.m_hWnd, LB_SETCURSEL, 1, 0);  // a list box of single selection
-      command(row.nList, LBN_SELCHANGE);
-      ASSERT_EQ(records.GetCurSel(), 1);
-      opened.clear();
-      answer = step.answer;
-      if (step.first) command(step.first, 0);
-      command(step.id, step.code);
-      EXPECT_EQ(records.RecordCount(), step.records);
-      if (step.openedAs == -2) {
-        EXPECT_TRUE(opened.empty());
-      } else {
-        EXPECT_EQ(opened, (std::vector<std::pair<WORD, int>>{{row.nDialog, step.openedAs}}));
-      }
-      if (step.current != -2) {
-        EXPECT_EQ(records.GetCurSel(), step.current);
-      }
-    }
+    StepsOn(row, page, records);
     SendMessageA(sheet->m_hSheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
     MSG idle{nullptr, WM_NULL, 0, 0, 0, {0, 0}};
     list.PreTranslate(&idle);

@@ -192,11 +192,11 @@ TEST_F(PltMoveDlgTest, CommonPaletteMovesCancelAndTheOwnPlace) {
   EXPECT_EQ(Order(g_CommonPalette.m_vBlock), "0,1,2,3,4,5,6,7");
   EXPECT_EQ(g_StageEditor.m_bCommonChanged, 0);
 
-  // Onto its own place: nothing moves, but the palette counts as changed.
+  // Onto its own place: nothing moves, and nothing is marked changed.
   g_StageEditor.m_Clip.bValid = 1;
   EXPECT_EQ(Run(window, Typed(1, 5, 3, PLTMOVE_MOVE, 1000)), 1);
   EXPECT_EQ(Order(g_CommonPalette.m_vBlock), "0,1,2,3,4,5,6,7");
-  EXPECT_EQ(g_StageEditor.m_bCommonChanged, 1);
+  EXPECT_EQ(g_StageEditor.m_bCommonChanged, 0);
   EXPECT_EQ(g_StageEditor.m_Clip.bValid, 0);
 
   // Numbers past the ranges are held to them: the destination to the entry count.
@@ -204,9 +204,11 @@ TEST_F(PltMoveDlgTest, CommonPaletteMovesCancelAndTheOwnPlace) {
   EXPECT_EQ(Order(g_CommonPalette.m_vBlock), "0,1,2,6,7,3,4,5");
   EXPECT_EQ(Run(window, Typed(3, 5, 1, PLTMOVE_MOVE, 1000)), 1);
   EXPECT_EQ(Order(g_CommonPalette.m_vBlock), "0,6,7,3,1,2,4,5");
-  // The stage entry takes its fields from the entry now numbered 1.
+  EXPECT_EQ(g_StageEditor.m_bCommonChanged, 1);
+  // The stage entry takes its fields from the entry now numbered 1: the stage changed
+  // with it.
   EXPECT_STREQ(g_Stage.m_vBlockPalette[2].m_strName.c_str(), "6");
-  EXPECT_EQ(g_StageEditor.m_bStageChanged, 0);
+  EXPECT_EQ(g_StageEditor.m_bStageChanged, 1);
 }
 
 // The three numbers are held to their ranges as they are stored: the first and the last

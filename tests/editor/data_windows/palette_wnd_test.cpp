@@ -703,13 +703,14 @@ TEST_F(PaletteWndTest, CommandsAndKeysOfTheStageWindowGoOnToIt) {
   for (WORD id : {40003, 40004, 40005, 40006, 40010, 40011, 40133, 40163, 40001, 40007, 40008, 40165}) {
     Command(*common, id);
   }
+  // F5, F7 and Space reach the stage window once, as their accelerators' commands (40165,
+  // 40133, 40163) above: the keys themselves pass nothing more.
   SendMessageA(common->m_hWnd, WM_KEYDOWN, VK_F5, 0);
   SendMessageA(common->m_hWnd, WM_KEYDOWN, VK_F7, 0);
-  // Space reaches the stage window once, as its accelerator's command (40163) above.
   SendMessageA(common->m_hWnd, WM_KEYDOWN, VK_SPACE, 0);
-  const std::vector<std::pair<UINT, WPARAM>> expected = {
-      {WM_COMMAND, 40003}, {WM_COMMAND, 40004}, {WM_COMMAND, 40005}, {WM_COMMAND, 40006}, {WM_COMMAND, 40010},
-      {WM_COMMAND, 40011}, {WM_COMMAND, 40133}, {WM_COMMAND, 40163}, {WM_COMMAND, 40006}, {WM_COMMAND, 40133}};
+  const std::vector<std::pair<UINT, WPARAM>> expected = {{WM_COMMAND, 40003}, {WM_COMMAND, 40004}, {WM_COMMAND, 40005},
+                                                         {WM_COMMAND, 40006}, {WM_COMMAND, 40010}, {WM_COMMAND, 40011},
+                                                         {WM_COMMAND, 40133}, {WM_COMMAND, 40163}, {WM_COMMAND, 40165}};
   EXPECT_EQ(g_parentGot, expected);
   // A close request is consumed.
   SendMessageA(common->m_hWnd, WM_CLOSE, 0, 0);
@@ -975,8 +976,8 @@ TEST_F(PaletteWndTest, ARightClickOpensTheDataWindowOfTheEntry) {
     EXPECT_EQ(g_StageEditor.m_nEditTarget, c.target) << c.name;
     EXPECT_EQ(g_StageEditor.m_nEditIndex, c.editIndex) << c.name;
     EXPECT_EQ(IsWindowEnabled(parent.m_hWnd) != 0, c.othersEnabled) << c.name;
-    // Only an open data window may change the entry.
-    EXPECT_EQ(g_StageEditor.m_bStageChanged, c.made) << c.name;
+    // Opening a data window changes nothing: its OK or Apply marks what it changes.
+    EXPECT_EQ(g_StageEditor.m_bStageChanged, 0) << c.name;
     if (c.made) {
       const V<cEdBlock>& palette = c.inStage ? g_Stage.m_vBlockPalette : g_CommonPalette.m_vBlock;
       EXPECT_EQ(g_StageEditor.m_lpEditBlock, &palette[static_cast<size_t>(c.index)]) << c.name;

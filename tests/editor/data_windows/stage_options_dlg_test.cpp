@@ -141,7 +141,8 @@ TEST_F(StageOptionDlgTest, TheUndoCountAndTheFreeMemory) {
     EXPECT_TRUE(Run(c.typed, -1, 1000, &shown));
     EXPECT_EQ(shown, std::to_string(c.old));
     EXPECT_EQ(g_Stage.m_nUndoDepth, c.depth);
-    EXPECT_EQ(g_StageEditor.m_bStageChanged, 1);  // also when nothing changed
+    // Marked when the depth stored with the stage changed, not for an OK that kept it.
+    EXPECT_EQ(g_StageEditor.m_bStageChanged, c.depth != c.old ? 1 : 0);
     const std::vector<std::string> boxes = Boxes();
     if (c.refused) {
       EXPECT_EQ(boxes, std::vector<std::string>{std::string("エラー: ") + kShortOfMemory});

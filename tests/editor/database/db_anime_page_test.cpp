@@ -155,6 +155,49 @@ TEST_F(DbAnimePage, ThePatternDialogEditsACopyThatOnlyOkStores) {
   EXPECT_EQ(g_Database.m_vAnime[1].m_vPattern.Size(), 3);
 }
 
+// After every command of the pattern dialog's step list, by key, popup item and button,
+// and from a step and from the end line, the list highlights one line, the caret on it,
+// and that step is the one the frame and time edits show: a time typed goes into it alone.
+// A step pasted or inserted is the one highlighted.
+TEST_F(DbAnimePage, AfterEveryStepCommandTheHighlightedStepIsTheOneTheEditsEdit) {
+  g_Database.m_vAnime[1].m_vPattern.push_back(Step(4, 5, 0));
+  g_Database.m_vAnime[1].m_vPattern[1].m_bCommand = 0;
+  OpenAnimePage();
+  patternHand = [&](HWND d) {
+    HWND steps = GetDlgItem(d, IDC_DB_PATTERN_LIST);
+    int typed = 10;
+    for (const sListCommand& c : EditableListCommands(IDC_DB_PATTERN_INSERT, IDC_DB_PATTERN_DELETE)) {
+      for (const bool fromEndLine : {false, true}) {
+        const std::string what = std::string(c.name) + (fromEndLine ? ", end line" : "");
+        const int start = RunListCommand(d, IDC_DB_PATTERN_LIST, c, fromEndLine);
+        const std::vector<int> lit = LitLines(d, IDC_DB_PATTERN_LIST);
+        ASSERT_EQ(lit.size(), 1u) << what;
+        EXPECT_EQ(SendMessageA(steps, LB_GETCARETINDEX, 0, 0), lit[0]) << what;
+        if (c.added) {
+          EXPECT_EQ(lit[0], start) << what;
+        }
+        const std::vector<std::string> before = RecordLines(d, IDC_DB_PATTERN_LIST);
+        if (lit[0] >= static_cast<int>(before.size())) continue;  // the end line: no step
+        const std::string shown = ItemText(d, IDC_DB_PATTERN_FRAME) + "-" + ItemText(d, IDC_DB_PATTERN_TIME);
+        EXPECT_EQ(before[static_cast<size_t>(lit[0])], shown) << what;
+        // A time typed goes into the highlighted step alone.
+        const std::string time = std::to_string(++typed);
+        SetEditText(d, IDC_DB_PATTERN_TIME, time.c_str());
+        const std::vector<std::string> after = RecordLines(d, IDC_DB_PATTERN_LIST);
+        ASSERT_EQ(after.size(), before.size()) << what;
+        for (size_t line = 0; line < after.size(); ++line) {
+          EXPECT_EQ(after[line],
+                    static_cast<int>(line) == lit[0] ? ItemText(d, IDC_DB_PATTERN_FRAME) + "-" + time : before[line])
+              << what << ", line " << line;
+        }
+      }
+    }
+    UiModalPress(d, 1001);
+  };
+  Click(IDC_DB_ANIME_PATTERNS);
+  EXPECT_EQ(patternDialogs, 1);
+}
+
 TEST_F(DbAnimePage, TheLastStepCannotBeDeleted) {
   g_Database.m_vAnime[1].m_vPattern.clear();
   OpenAnimePage();

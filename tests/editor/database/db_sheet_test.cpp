@@ -7,9 +7,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "db_sheet_fixture.h"
+#include "editor/database/db_effect_frame_dlg.h"
+#include "editor/database/db_effect_page.h"
 #include "editor/database/db_picture_page.h"
+#include "editor/database/db_sword_frame_dlg.h"
+#include "editor/database/db_sword_page.h"
+#include "editor/services/dialog_registry.h"
 #include "resources/editor_services_ids.h"
 
 namespace db_sheet_test {
@@ -181,6 +188,247 @@ TEST_F(DbSheetTest, ARightClickChoosesAndShowsTheRowBeforeItsPopupOpens) {
   EXPECT_EQ(1, chosen);
   EXPECT_EQ("second", shown);
   UiSetModalScript(nullptr);
+  Press(PSBTN_CANCEL);
+}
+
+// A way of running a command of a page's record list as a person does: a key pressed
+// in the list, an item of its popup menu (the row under the pointer right-clicked), or a
+// button of the page.
+struct sListWay {
+  const char* name;
+  int vk;  // a key, with Ctrl when ctrl is set; 0: none
+  bool ctrl;
+  int item;     // the popup's item of a command (LIST_CUT...); -1: none
+  WORD button;  // 0: none
+};
+
+class DbListCommandsTest : public DbSheetTest {
+ public:
+  // The page's rows as the list shows them, and which of them it highlights.
+  std::vector<std::string> rows;
+  std::vector<int> lit;
+  int caret = -1;
+
+  void Look(WORD id) {
+    rows = ListRows(id);
+    lit.clear();
+    for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
+      if (SendMessageA(Item(id), LB_GETSEL, static_cast<WPARAM>(row), 0) > 0) lit.push_back(row);
+    }
+    caret = static_cast<int>(SendMessageA(Item(id), LB_GETCARETINDEX, 0, 0));
+  }
+  // The name a row shows after its number; empty for the end line.
+  static std::string NameOf(const std::string& row) {
+    const size_t space = row.find(' ');
+    return space == std::string::npos ? std::string() : row.substr(space + 1);
+  }
+  // A key pressed with the list focused, as the layer delivers it.
+  void PressKey(HWND records, int vk, bool ctrl) {
+    SetActiveWindow(SheetWnd());
+    SetFocus(records);
+    if (ctrl) UiInjectKey(records, VK_CONTROL, true);
+    UiInjectKeyPress(records, vk);
+    if (ctrl) UiInjectKey(records, VK_CONTROL, false);
+    Pump();
+  }
+  // What was queued, as the editor's loop takes it.
+  void Pump() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (list.PreTranslate(&msg)) continue;
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+  }
+  // The popup's item picked over a row.
+  void PopupItem(HWND records, int row, UINT id) {
+    RECT box{};
+    GetWindowRect(records, &box);
+    POINT origin{0, 0};
+    ClientToScreen(records, &origin);
+    const int height = static_cast<int>(SendMessageA(records, LB_GETITEMHEIGHT, 0, 0));
+    const int top = static_cast<int>(SendMessageA(records, LB_GETTOPINDEX, 0, 0));
+    SetCursorPos(origin.x + 10, origin.y + (row - top) * height + height / 2);
+    SetActiveWindow(SheetWnd());
+    pick = id;
+    SendMessageA(Page(), WM_SETCURSOR, reinterpret_cast<WPARAM>(records), MAKELPARAM(HTCLIENT, WM_RBUTTONUP));
+    pick = 0;
+    Pump();
+  }
+  // Besides the fixture's answers, the popup's item to pick.
+  void SetUp() override {
+    DbSheetTest::SetUp();
+    UiSetModalScript([this](UiModalLoop& loop) {
+      if (loop.kind == UiModalKind::PopupMenu && pick) {
+        loop.pick = pick;
+        return true;
+      }
+      if (loop.kind == UiModalKind::MessageBox) {
+        UiModalPress(loop.window, IDOK);
+        return true;
+      }
+      return loop.kind == UiModalKind::Dialog && onDialog && onDialog(loop);
+    });
+  }
+  // A test that opens dialogs through the registry leaves no runner behind.
+  void TearDown() override {
+    SetListDialogRunner(nullptr);
+    DbSheetTest::TearDown();
+  }
+  UINT pick = 0;
+};
+
+// After every command of a page's record list, by key, popup item and button, on every
+// page of the database window, and from a record and from the end line: the list
+// highlights one row, the caret on it, and the name edit shows that row's record; a name
+// typed then names that record alone.
+TEST_F(DbListCommandsTest, AfterEveryListCommandTheHighlightedRowIsTheRecordTheNameEdits) {
+  const sListWay ways[] = {
+      {"Ctrl+X", 'X', true, -1, 0},
+      {"Ctrl+C", 'C', true, -1, 0},
+      {"Ctrl+V", 'V', true, -1, 0},
+      {"Ctrl+I", 'I', true, -1, 0},
+      {"Delete", VK_DELETE, false, -1, 0},
+      {"切り取り", 0, false, LIST_CUT, 0},
+      {"コピー", 0, false, LIST_COPY, 0},
+      {"貼り付け", 0, false, LIST_PASTE, 0},
+      {"データのクリア", 0, false, LIST_CLEAR, 0},
+      {"新規", 0, false, -1, IDC_DB_NEW},
+      {"クリア", 0, false, -1, IDC_DB_CLEAR},
+      {"データ数", 0, false, -1, IDC_DB_COUNT},
+  };
+  Open();
+  int typed = 0;
+  for (int index = 0; index < DBPAGE_COUNT; ++index) {
+    ASSERT_NE(nullptr, Tab(index));
+    const WORD id = g_DbPages[index].nList;
+    const HWND records = Item(id);
+    cCtrlListBase& editor = sheet->m_lpPages[index]->RecordList();
+    // Two named records.
+    Click(IDC_DB_NEW);
+    Type(IDC_DB_NAME, "Runner");
+    Select(id, 0);
+    Type(IDC_DB_NAME, "Base");
+    onDialog = [&editor](UiModalLoop& loop) {
+      if (loop.templateId != IDD_INPUT_VALUE) return false;
+      UiModalSetText(loop.window, 1003, std::to_string(editor.RecordCount() - editor.m_nFirst + 1).c_str());
+      UiModalPress(loop.window, 1000);
+      return true;
+    };
+    for (const sListWay& way : ways) {
+      for (const bool fromEndLine : {false, true}) {
+        const std::string what = "page " + std::to_string(index) + ", " + way.name + (fromEndLine ? ", end line" : "");
+        // The first record copied, then the command from the row.
+        Select(id, 0);
+        PressKey(records, 'C', true);
+        Look(id);
+        const int start = fromEndLine ? static_cast<int>(rows.size()) - 1 : 0;
+        if (way.item >= 0) {
+          PopupItem(records, start, editor.m_nMenuId[way.item]);
+        } else {
+          Select(id, start);
+          if (way.vk) PressKey(records, way.vk, way.ctrl);
+          if (way.button) Click(way.button);
+        }
+        Look(id);
+        ASSERT_EQ(1u, lit.size()) << what;
+        const int row = lit[0];
+        EXPECT_EQ(row, caret) << what;
+        EXPECT_EQ(NameOf(rows[static_cast<size_t>(row)]), Text(IDC_DB_NAME)) << what << ": row " << row;
+        if (row + 1 == static_cast<int>(rows.size())) continue;  // the end line names nothing
+        // A name typed names the highlighted record, and no other.
+        const std::vector<std::string> before = rows;
+        const std::string name = "N" + std::to_string(++typed);
+        Type(IDC_DB_NAME, name.c_str());
+        Look(id);
+        for (size_t r = 0; r < rows.size(); ++r) {
+          EXPECT_EQ(static_cast<int>(r) == row ? name : NameOf(before[r]), NameOf(rows[r])) << what << ", row " << r;
+        }
+      }
+    }
+  }
+  Press(PSBTN_CANCEL);
+}
+
+// The frame lists of the sword type and effect pages: after every command of theirs, by
+// key, popup item and button, from a frame and from the end line, the list highlights one
+// row, the caret on it: the frame "編集" opens.
+TEST_F(DbListCommandsTest, AfterEveryFrameCommandTheHighlightedRowIsTheFrameEditOpens) {
+  struct sFrames {
+    int page;
+    WORD list, insert, edit, del, dialog;
+  };
+  const sFrames frameLists[] = {
+      {DBPAGE_SWORD_TYPE, IDC_DB_SWORD_FRAMES, IDC_DB_SWORD_INSERT, IDC_DB_SWORD_EDIT, IDC_DB_SWORD_DELETE,
+       IDD_DB_SWORD_FRAME},
+      {DBPAGE_EFFECT, IDC_DB_EFFECT_FRAMES, IDC_DB_EFFECT_INSERT, IDC_DB_EFFECT_EDIT, IDC_DB_EFFECT_DELETE,
+       IDD_DB_EFFECT_FRAME},
+  };
+  // The frame lists open their dialogs through the registry, as in the editor.
+  RegisterSwordFrameDialog();
+  RegisterEffectFrameDialog();
+  SetListDialogRunner(&DialogRegistry());
+  Open();
+  for (const sFrames& frames : frameLists) {
+    ASSERT_NE(nullptr, Tab(frames.page));
+    const HWND records = Item(frames.list);
+    cCtrlListBase& frameList =
+        frames.page == DBPAGE_SWORD_TYPE
+            ? static_cast<cCtrlListBase&>(static_cast<cDbSwordTypePage*>(sheet->m_lpPages[frames.page])->m_Frames)
+            : static_cast<cDbEffectPage*>(sheet->m_lpPages[frames.page])->m_Frames;
+    int edits = 0;
+    onDialog = [&](UiModalLoop& loop) {
+      if (loop.templateId != frames.dialog) return false;
+      ++edits;
+      UiModalPress(loop.window, 1000);
+      return true;
+    };
+    // Two frames at least.
+    for (int i = 0; i < 2; ++i) {
+      Select(frames.list, 0);
+      Click(frames.insert);
+    }
+    const sListWay ways[] = {
+        {"Ctrl+X", 'X', true, -1, 0},
+        {"Ctrl+C", 'C', true, -1, 0},
+        {"Ctrl+V", 'V', true, -1, 0},
+        {"Ctrl+I", 'I', true, -1, 0},
+        {"Delete", VK_DELETE, false, -1, 0},
+        {"切り取り", 0, false, LIST_CUT, 0},
+        {"コピー", 0, false, LIST_COPY, 0},
+        {"貼り付け", 0, false, LIST_PASTE, 0},
+        {"新規挿入", 0, false, LIST_INSERT, 0},
+        {"削除", 0, false, LIST_DELETE, 0},
+        {"挿入", 0, false, -1, frames.insert},
+        {"編集", 0, false, -1, frames.edit},
+        {"削除 button", 0, false, -1, frames.del},
+    };
+    const UINT items[] = {IDM_LIST1_CUT, IDM_LIST1_COPY, IDM_LIST1_PASTE, 0, IDM_LIST1_INSERT, 0, IDM_LIST1_DELETE};
+    for (const sListWay& way : ways) {
+      for (const bool fromEndLine : {false, true}) {
+        const std::string what =
+            "page " + std::to_string(frames.page) + ", " + way.name + (fromEndLine ? ", end line" : "");
+        Select(frames.list, 0);
+        PressKey(records, 'C', true);
+        Look(frames.list);
+        const int start = fromEndLine ? static_cast<int>(rows.size()) - 1 : 0;
+        if (way.item >= 0) {
+          PopupItem(records, start, items[way.item]);
+        } else {
+          Select(frames.list, start);
+          if (way.vk) PressKey(records, way.vk, way.ctrl);
+          if (way.button) Click(way.button);
+        }
+        Look(frames.list);
+        ASSERT_EQ(1u, lit.size()) << what;
+        EXPECT_EQ(lit[0], caret) << what;
+        // "編集" opens the highlighted frame; the end line opens none.
+        const bool endLine = lit[0] + 1 == static_cast<int>(rows.size());
+        EXPECT_EQ(frameList.GetCurIndex(), endLine ? -1 : lit[0]) << what;
+      }
+    }
+    EXPECT_GT(edits, 0);
+  }
   Press(PSBTN_CANCEL);
 }
 

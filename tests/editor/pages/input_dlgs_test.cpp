@@ -74,7 +74,9 @@ TEST_F(InputDlgTest, ValueDialogWritesTheCallersIntOnlyOnOk) {
     EXPECT_EQ(shown, "5") << c.name;
     EXPECT_EQ(selected, "5") << c.name;  // typing replaces it
     EXPECT_EQ(caption, "データ数") << c.name;
-    EXPECT_TRUE(otherEnabled) << c.name;  // the question disables no other window
+    // Another window of the editor waits under the question, and takes input again after it.
+    EXPECT_FALSE(otherEnabled) << c.name;
+    EXPECT_TRUE(IsWindowEnabled(other.m_hWnd)) << c.name;
     EXPECT_EQ(cValueInputDlg::s_lpAlive, nullptr);
   }
 }

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/global/globals.h"
@@ -158,6 +159,51 @@ TEST_F(StageEditorTest, UndoRedoAndTheRedoRule) {
   EXPECT_EQ(1, editor.m_Undo.nCount);
   EXPECT_TRUE(editor.Undo(stage));
   EXPECT_EQ((std::vector<int>{10, 4}), Row(stage.m_vBlock, 2));
+}
+
+// An edit that changed nothing in its step's layers gives the step back: the history is
+// as before it, the oldest step it took the place of in a full history too, and the redo
+// side; an edit that changed anything in them keeps its step.
+TEST_F(StageEditorTest, AStepOfAnEditThatChangedNothingIsGivenBack) {
+  Size(20, 15, 2);
+  // An edit as the canvas makes it: the step, the cells written, the check.
+  const auto edit = [&](int mask, int layer, int x, int graphic) {
+    editor.PushUndo(stage, mask);
+    const auto i = static_cast<size_t>(x);
+    if (layer == LAYER_BLOCK) {
+      cEdBlock block(std::as_const(stage.m_vBlock)[i]);
+      block.m_sGraphic = static_cast<int16_t>(graphic);
+      stage.m_vBlock.Set(i, block);
+    } else {
+      cEdChara chara(std::as_const(stage.m_vChara)[i]);
+      chara.m_sGraphic = static_cast<int16_t>(graphic);
+      stage.m_vChara.Set(i, chara);
+    }
+    return editor.GiveBackUnchangedStep(stage);
+  };
+  EXPECT_FALSE(edit(UNDO_MASK_BLOCK, LAYER_BLOCK, 0, 1));
+  EXPECT_FALSE(edit(UNDO_MASK_BLOCK, LAYER_BLOCK, 1, 2));  // the history is full
+  EXPECT_TRUE(edit(UNDO_MASK_BLOCK, LAYER_BLOCK, 1, 2));   // the cell holds it already
+  EXPECT_TRUE(edit(UNDO_MASK_ALL, LAYER_BLOCK, 0, 1));
+  EXPECT_TRUE(edit(UNDO_MASK_CHARA, LAYER_BLOCK, 2, 0));  // nothing in the step's layer
+  EXPECT_EQ(editor.m_Undo.nCount, 2);
+  EXPECT_FALSE(editor.GiveBackUnchangedStep(stage));  // nothing was pushed since
+  EXPECT_TRUE(editor.Undo(stage));
+  EXPECT_EQ((std::vector<int>{1, 0}), Row(stage.m_vBlock, 2));
+  EXPECT_FALSE(editor.GiveBackUnchangedStep(stage));  // the history changed since the push
+  // Nothing changed again: the redo side stays.
+  EXPECT_TRUE(edit(UNDO_MASK_BLOCK, LAYER_BLOCK, 0, 1));
+  EXPECT_EQ(editor.m_Redo.nCount, 1);
+  EXPECT_TRUE(editor.Undo(stage));
+  EXPECT_EQ((std::vector<int>{0, 0}), Row(stage.m_vBlock, 2));
+  EXPECT_FALSE(editor.Undo(stage));
+  EXPECT_TRUE(editor.Redo(stage));
+  EXPECT_TRUE(editor.Redo(stage));
+  EXPECT_EQ((std::vector<int>{1, 2}), Row(stage.m_vBlock, 2));
+  // A step of all layers that changed one of them stays, and undoes it.
+  EXPECT_FALSE(edit(UNDO_MASK_ALL, LAYER_CHARA, 3, 6));
+  EXPECT_TRUE(editor.Undo(stage));
+  EXPECT_EQ(0, std::as_const(stage.m_vChara)[3].m_sGraphic);
 }
 
 TEST_F(StageEditorTest, MasksSayWhichLayersAStepRestores) {

@@ -17,6 +17,7 @@
 #include "platform/ui/filedlg.h"
 #include "platform/ui/modal_script.h"
 #include "platform/ui/winuser.h"
+#include "resources/controls_ids.h"
 #include "resources/editor_services_ids.h"
 #include "resources/editor_world_map_ids.h"
 #include "support/dialog_hands.h"
@@ -126,6 +127,53 @@ TEST_F(WorldMapDialogs, TheEndLineChosenChoosesTheLastPage) {
   ASSERT_EQ(event.m_vPage.size(), 3u);
   EXPECT_EQ(event.m_vPage[2].m_nWorldNumber, 42);
   EXPECT_EQ(event.m_vPage[1].m_nWorldNumber, 11);
+}
+
+// After every command of the event's page list, by key, popup item and button, and from
+// a page and from the end line, the list highlights one page, the caret on it, and that
+// page is the one the controls show: a world number typed goes into it alone. A page
+// pasted or inserted is the one highlighted.
+TEST_F(WorldMapDialogs, AfterEveryPageCommandTheHighlightedPageIsTheOneTheControlsEdit) {
+  cWorldEvent event;
+  event.SetDefault();
+  event.m_vPage.resize(3);
+  for (int i = 0; i < 3; ++i) event.m_vPage[static_cast<size_t>(i)].m_nWorldNumber = 10 + i;
+  OnDialog(IDD_WORLD_EVENT, [&](HWND dialog) {
+    HWND pages = GetDlgItem(dialog, IDC_WEVENT_PAGES);
+    int typed = 100;
+    // A page's line: its number in the list, then its world number.
+    const auto numbered = [&](int row, const std::string& world) {
+      const auto rows = static_cast<int>(RecordLines(dialog, IDC_WEVENT_PAGES).size());
+      const std::string place = std::to_string(row + 1);
+      return std::string(std::to_string(rows).size() - place.size(), '0') + place + " ワールド番号 " + world;
+    };
+    for (const sListCommand& c : EditableListCommands(IDC_WEVENT_PAGE_INSERT, IDC_WEVENT_PAGE_DELETE)) {
+      for (const bool fromEndLine : {false, true}) {
+        const std::string what = std::string(c.name) + (fromEndLine ? ", end line" : "");
+        // The end line chosen chooses the last page.
+        const int start = RunListCommand(dialog, IDC_WEVENT_PAGES, c, fromEndLine);
+        const std::vector<int> lit = LitLines(dialog, IDC_WEVENT_PAGES);
+        ASSERT_EQ(lit.size(), 1u) << what;
+        if (c.added) {
+          EXPECT_EQ(lit[0], start) << what;
+        }
+        EXPECT_EQ(SendMessageA(pages, LB_GETCARETINDEX, 0, 0), lit[0]) << what;
+        const std::vector<std::string> before = RecordLines(dialog, IDC_WEVENT_PAGES);
+        ASSERT_LT(lit[0], static_cast<int>(before.size())) << what << ": the end line is highlighted";
+        EXPECT_EQ(before[static_cast<size_t>(lit[0])], numbered(lit[0], ItemText(dialog, IDC_WEVENT_WORLD_NO))) << what;
+        // A number typed goes into the highlighted page alone.
+        const std::string number = std::to_string(++typed);
+        SetEditText(dialog, IDC_WEVENT_WORLD_NO, number.c_str());
+        const std::vector<std::string> after = RecordLines(dialog, IDC_WEVENT_PAGES);
+        for (size_t row = 0; row < after.size(); ++row) {
+          EXPECT_EQ(after[row], static_cast<int>(row) == lit[0] ? numbered(lit[0], number) : before[row])
+              << what << ", row " << row;
+        }
+      }
+    }
+    UiModalPress(dialog, 1000);
+  });
+  EXPECT_EQ(RunWorldEventDialog(&parent_, &list_, &event), IDOK);
 }
 
 // The variable renamed with "_" beside the variable's combo box: the combo box shows the

@@ -57,6 +57,40 @@ TEST_F(WorldMapEditor, EachSideKeepsThreeStepsAndANewEditEmptiesTheRedoSide) {
   EXPECT_EQ(map_->m_vCell[0], 200);
 }
 
+// An edit that left the chips and events as they were gives its step back: in a full
+// history the oldest step it pushed out comes back, and so does the redo side it emptied;
+// an edit that changed them keeps its step, and a give-back with no step just taken does
+// nothing.
+TEST_F(WorldMapEditor, AStepOfAnEditThatChangedNothingIsGivenBack) {
+  for (int mark = 1; mark <= 3; ++mark) Edit(100 + mark);
+  ASSERT_TRUE(editor_->Undo(*map_));
+  ASSERT_EQ(map_->m_vCell[0], 102);
+  Edit(102);  // what the cell holds
+  EXPECT_TRUE(editor_->GiveBackUnchangedStep(*map_));
+  EXPECT_FALSE(editor_->GiveBackUnchangedStep(*map_));
+  EXPECT_EQ(editor_->UndoCount(), 2);
+  EXPECT_EQ(editor_->RedoCount(), 1);
+  ASSERT_TRUE(editor_->Redo(*map_));
+  EXPECT_EQ(map_->m_vCell[0], 103);
+  // Full: the step of nothing pushed out the oldest, which comes back.
+  editor_->RecordStep(*map_);
+  EXPECT_TRUE(editor_->GiveBackUnchangedStep(*map_));
+  std::vector<int> undone;
+  while (editor_->Undo(*map_)) undone.push_back(map_->m_vCell[0]);
+  EXPECT_EQ(undone, (std::vector<int>{102, 101, 0}));
+  // A change to an event keeps its step.
+  ASSERT_TRUE(editor_->Redo(*map_));
+  editor_->RecordStep(*map_);
+  cWorldEvent ev;
+  ev.SetDefault();
+  map_->SetEventAt(ev, 4, 4);
+  EXPECT_FALSE(editor_->GiveBackUnchangedStep(*map_));
+  EXPECT_EQ(editor_->RedoCount(), 0);
+  ASSERT_TRUE(editor_->Undo(*map_));
+  EXPECT_TRUE(map_->m_vEvent.empty());
+  EXPECT_FALSE(editor_->GiveBackUnchangedStep(*map_));  // the history changed since
+}
+
 // Too little memory for a step empties the history and records nothing; an undo whose
 // push of the present fails restores nothing (the step it would read is gone with the
 // history) and the map stays as it is.

@@ -31,67 +31,6 @@ constexpr int kCell = 32, kBars = 48;  // a cell, and the menu and tool bars abo
 
 class EditorClosedUnderABox : public EditorOnDisplay {
  protected:
-  // Whether the keyboard is in the window (or its window manager's frame).
-  bool HasKeyboard(Window w) {
-    const Window focus = xtest::KeyboardFocus(display_);
-    if (focus == 0 || focus == PointerRoot) return false;
-    const xwin::ErrorsIgnored ignored(display_);
-    return xwin::TopLevelOf(display_, focus) == xwin::TopLevelOf(display_, w);
-  }
-  // Where a window stands in the stack of shown top-level windows (-1: not shown).
-  int StackPlace(Window w) {
-    Window top = 0;
-    {
-      const xwin::ErrorsIgnored ignored(display_);
-      top = xwin::TopLevelOf(display_, w);
-    }
-    const std::vector<xwin::TopWindow> shown = xwin::ShownTopWindows(display_);
-    for (size_t i = 0; i < shown.size(); ++i) {
-      if (shown[i].window == top) return static_cast<int>(i);
-    }
-    return -1;
-  }
-  void CtrlKey(Window w, KeySym key) {
-    Point(w);
-    xtest::Key(display_, XK_Control_L, true);
-    xtest::Tap(display_, key);
-    xtest::Key(display_, XK_Control_L, false);
-  }
-  // The shown window of a title, once it shows.
-  Window Awaited(const std::string& title) {
-    Window w = 0;
-    EXPECT_TRUE(WaitUntil(30000, [&] { return (w = FindShown(display_, DefaultRootWindow(display_), title)) != 0; }))
-        << "\"" << title << "\" did not show\n"
-        << Errors(errors_);
-    return w;
-  }
-  // A key on the box of a title once it shows, as a person answers it, until it goes.
-  bool Answer(const std::string& title, KeySym key) {
-    if (!Awaited(title)) return false;
-    return WaitUntil(30000, [&] {
-      const Window box = FindShown(display_, DefaultRootWindow(display_), title);
-      if (!box) return true;
-      xtest::Focus(display_, box);
-      xtest::Tap(display_, key);
-      return WaitUntil(2000, [&] { return !Shown(title); });
-    });
-  }
-  // The block of the common palette's second entry painted into the stage's cell: the
-  // cell's middle, whose colour changed.
-  bool Paint(int column) {
-    const sPlace palette = PlaceOf(display_, kCommonBlocks), at = PlaceOf(display_, StageTitle());
-    const int x = at.x + column * kCell + kCell / 2, y = at.y + kBars + kCell / 2;
-    xtest::Shot shot;
-    xtest::TakeShot(display_, shot);
-    const std::uint32_t before = shot.At(x, y);
-    for (int attempt = 0; attempt < 5; ++attempt) {
-      xtest::Click(display_, palette.x + kCell + kCell / 2, palette.y + kBars + kCell / 2);
-      xtest::Click(display_, x, y);
-      if (xtest::WaitForShot(display_, shot, 3000, [&](const xtest::Shot& s) { return s.At(x, y) != before; }))
-        return true;
-    }
-    return false;
-  }
   // The window manager's close of `closed` while the box of the title shows over it, the
   // keyboard given to `closed` first as a click on it gives it: the close reaches nothing.
   // The same box stays (no second one of its title), takes the keyboard and stands above
@@ -241,7 +180,8 @@ TEST_F(EditorClosedUnderABox, TheStageWindowsCloseWaitsForADataWindowAndItsChoos
     return WaitUntil(3000, [&] { return !Shown(title); });
   })) << "the data window did not close";
   EXPECT_EQ(ExitCode(editor_, 0), -1) << "the editor ended";
-  ExpectTheCloseEnds(true);
+  // The data window left without storing leaves nothing to ask about.
+  ExpectTheCloseEnds(false);
 }
 
 // The world map window's save question at its close: a second close of the window waits
@@ -249,23 +189,10 @@ TEST_F(EditorClosedUnderABox, TheStageWindowsCloseWaitsForADataWindowAndItsChoos
 TEST_F(EditorClosedUnderABox, TheWorldMapsCloseWaitsForItsSaveQuestion) {
   const Window stage = StartEditor();
   ASSERT_NE(stage, 0u);
-  MenuCommand(stage, XK_p, XK_w);
-  const std::string title = U8(u8"ワールドマップ"), chips = U8(u8"マップチップパレット");
-  ASSERT_TRUE(WaitUntil(30000, [&] { return Shown(title) && Shown(chips) && !Shown(StageTitle()); }))
-      << "Alt+P, W opened no world map" << Errors(errors_);
-  sPlace map, palette;
-  ASSERT_TRUE(SettledPlaceOf(display_, title, map));
-  ASSERT_TRUE(SettledPlaceOf(display_, chips, palette));
-  // A chip of the palette's second row painted into the map's cell (2, 3).
-  const int x = map.x + 2 * kCell + kCell / 2, y = map.y + kBars + 3 * kCell + kCell / 2;
-  xtest::Shot shot;
-  xtest::TakeShot(display_, shot);
-  const std::uint32_t before = shot.At(x, y);
-  ASSERT_TRUE(WaitUntil(30000, [&] {
-    xtest::Click(display_, palette.x + 2 * kCell + kCell / 2, palette.y + kCell + kCell / 2);
-    xtest::Click(display_, x, y);
-    return xtest::WaitForShot(display_, shot, 3000, [&](const xtest::Shot& s) { return s.At(x, y) != before; });
-  })) << "no chip was painted";
+  const std::string title = U8(u8"ワールドマップ");
+  sPlace map;
+  OpenAChangedWorldMap(stage, map);
+  if (HasFatalFailure()) return;
   Point(map.window);
   xwin::CloseBox(display_, map.window);
   ExpectTheCloseWaits(map.window, title, kQuestion);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -40,6 +41,17 @@ inline std::string ReadFile(const fs::path& path) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// The file's SHA-256 in hexadecimal, as sha256sum prints it; empty when it cannot be read.
+inline std::string Sha256Of(const fs::path& file) {
+  const std::string command = "sha256sum '" + file.string() + "'";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return {};
+  char digest[65] = {};
+  const bool read = std::fscanf(pipe, "%64s", digest) == 1;
+  pclose(pipe);
+  return read ? digest : "";
 }
 
 // The editor's sound as SDL's file-writing driver writes it (the file of Start). The
@@ -171,7 +183,8 @@ struct sSheetLayout {
 class EditorOnDisplay : public ::testing::Test {
  protected:
   // titleBars: the window manager frames every window with a title bar, the program's
-  // owned windows too, as desktops do (twm leaves owned windows bare by default).
+  // owned windows too, and a click on a title bar raises its window, as desktops do (twm
+  // leaves owned windows bare and binds no click by default).
   explicit EditorOnDisplay(const char* screen = "1024x768x24", bool titleBars = false)
       : server_(screen), titleBars_(titleBars) {}
   void SetUp() override {
@@ -180,7 +193,8 @@ class EditorOnDisplay : public ::testing::Test {
     ASSERT_TRUE(display_);
     if (!xtest::Available(display_)) DISPLAY_TOOL_MISSING("the X server has no XTest");
     if (!fs::exists("/usr/bin/twm")) DISPLAY_TOOL_MISSING("no window manager (twm) to iconify windows");
-    wm_ = xvfb::StartTwm(server_.display(), folder_.Path(), titleBars_ ? "DecorateTransients\n" : "");
+    wm_ = xvfb::StartTwm(server_.display(), folder_.Path(),
+                         titleBars_ ? "DecorateTransients\nButton1 = : title : f.raise\n" : "");
     ASSERT_GT(wm_, 0);
     fs::copy(QM_SAMPLE_DIR, project_, fs::copy_options::recursive);
     fs::create_directories(runtime_);
@@ -198,6 +212,18 @@ class EditorOnDisplay : public ::testing::Test {
       if (pid > 0) xvfb::Stop(pid);
     }
     if (display_) XCloseDisplay(display_);
+  }
+  // A copy of a stand-in game program in the project folder ("game"), confirmed by the
+  // person at an earlier test play.
+  void PutConfirmedGame(const fs::path& program) {
+    const fs::path game = project_ / "game";
+    fs::copy_file(program, game);
+    fs::permissions(game, fs::perms::owner_all);
+    const fs::path trust = folder_.Path() / "config" / "quillmoor" / "trusted-games";
+    fs::create_directories(trust.parent_path());
+    const std::string digest = Sha256Of(game);
+    ASSERT_EQ(digest.size(), 64u) << "sha256sum did not read the game";
+    std::ofstream(trust) << digest << " " << fs::canonical(game).string() << "\n";
   }
   // Runs work with the project as the current folder, as the program runs.
   void InProject(const std::function<void()>& work) { InFolder(project_, work); }
@@ -315,6 +341,49 @@ class EditorOnDisplay : public ::testing::Test {
     for (int i = 0; i < tab; ++i) xtest::Tap(display_, XK_Right);
     return true;
   }
+  // Ctrl and a key, the pointer over the window and the keyboard given to it.
+  void CtrlKey(Window w, KeySym key) {
+    Point(w);
+    xtest::Key(display_, XK_Control_L, true);
+    xtest::Tap(display_, key);
+    xtest::Key(display_, XK_Control_L, false);
+  }
+  // The shown window of a title, once it shows (0 at the deadline, told).
+  Window Awaited(const std::string& title) {
+    Window w = 0;
+    EXPECT_TRUE(WaitUntil(30000, [&] { return (w = FindShown(display_, DefaultRootWindow(display_), title)) != 0; }))
+        << "\"" << title << "\" did not show\n"
+        << Errors(errors_);
+    return w;
+  }
+  // A key on the box of a title once it shows, as a person answers it, until it goes.
+  bool Answer(const std::string& title, KeySym key) {
+    if (!Awaited(title)) return false;
+    return WaitUntil(30000, [&] {
+      const Window box = FindShown(display_, DefaultRootWindow(display_), title);
+      if (!box) return true;
+      xtest::Focus(display_, box);
+      xtest::Tap(display_, key);
+      return WaitUntil(2000, [&] { return !Shown(title); });
+    });
+  }
+  // The block of the common palette's second entry painted into the stage's cell of the
+  // first row: the cell's middle, whose colour changed (at 100 %).
+  bool Paint(int column) {
+    constexpr int kCell = 32, kBars = 48;  // a cell, and the menu and tool bars above the canvas
+    const sPlace palette = PlaceOf(display_, kCommonBlocks), at = PlaceOf(display_, StageTitle());
+    const int x = at.x + column * kCell + kCell / 2, y = at.y + kBars + kCell / 2;
+    xtest::Shot shot;
+    xtest::TakeShot(display_, shot);
+    const std::uint32_t before = shot.At(x, y);
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      xtest::Click(display_, palette.x + kCell + kCell / 2, palette.y + kBars + kCell / 2);
+      xtest::Click(display_, x, y);
+      if (xtest::WaitForShot(display_, shot, 3000, [&](const xtest::Shot& s) { return s.At(x, y) != before; }))
+        return true;
+    }
+    return false;
+  }
   // Sends input while the editor is held still, as a busy editor takes it: all of it is
   // queued before the editor reads any of it. The editor goes on afterwards.
   void WhileBusy(const std::function<void()>& input) {
@@ -341,6 +410,49 @@ class EditorOnDisplay : public ::testing::Test {
     return code;
   }
   std::string Errors(const fs::path& file) const { return Utf8ToCp932(ReadFile(file)); }
+  // Whether the keyboard is in the window (or its window manager's frame).
+  bool HasKeyboard(Window w) {
+    const Window focus = xtest::KeyboardFocus(display_);
+    if (focus == 0 || focus == PointerRoot) return false;
+    const xwin::ErrorsIgnored ignored(display_);
+    return xwin::TopLevelOf(display_, focus) == xwin::TopLevelOf(display_, w);
+  }
+  // Where a window stands in the stack of shown top-level windows (-1: not shown).
+  int StackPlace(Window w) {
+    Window top = 0;
+    {
+      const xwin::ErrorsIgnored ignored(display_);
+      top = xwin::TopLevelOf(display_, w);
+    }
+    const std::vector<xwin::TopWindow> shown = xwin::ShownTopWindows(display_);
+    for (size_t i = 0; i < shown.size(); ++i) {
+      if (shown[i].window == top) return static_cast<int>(i);
+    }
+    return -1;
+  }
+  // The world map opened with its menu command from the stage window, which hides, and a
+  // chip of its palette's second row painted into the map's cell (2, 3): the map window
+  // settled at map.
+  void OpenAChangedWorldMap(Window stage, sPlace& map) {
+    constexpr int kCell = 32, kBars = 48;  // a cell, and the menu and tool bars above the cells
+    const std::string title = reinterpret_cast<const char*>(u8"ワールドマップ");
+    const std::string chips = reinterpret_cast<const char*>(u8"マップチップパレット");
+    MenuCommand(stage, XK_p, XK_w);
+    ASSERT_TRUE(WaitUntil(30000, [&] { return Shown(title) && Shown(chips) && !Shown(StageTitle()); }))
+        << "Alt+P, W opened no world map" << Errors(errors_);
+    sPlace palette;
+    ASSERT_TRUE(SettledPlaceOf(display_, title, map));
+    ASSERT_TRUE(SettledPlaceOf(display_, chips, palette));
+    const int x = map.x + 2 * kCell + kCell / 2, y = map.y + kBars + 3 * kCell + kCell / 2;
+    xtest::Shot shot;
+    xtest::TakeShot(display_, shot);
+    const std::uint32_t before = shot.At(x, y);
+    ASSERT_TRUE(WaitUntil(30000, [&] {
+      xtest::Click(display_, palette.x + 2 * kCell + kCell / 2, palette.y + kCell + kCell / 2);
+      xtest::Click(display_, x, y);
+      return xtest::WaitForShot(display_, shot, 3000, [&](const xtest::Shot& s) { return s.At(x, y) != before; });
+    })) << "no chip was painted";
+  }
 
   xvfb::Server server_;
   bool titleBars_ = false;

@@ -48,6 +48,13 @@ using namespace editor_display;
 
 namespace {
 
+// A screenshot's file beside the test, for a look, its folder made. The name is joined as
+// a path: GCC 12 at -O2 reports a false overflow inside a temporary string plus a literal.
+std::string ScreenshotFile(const std::string& name) {
+  fs::create_directories(QM_SCREENSHOT_DIR);
+  return (fs::path(QM_SCREENSHOT_DIR) / name).string();
+}
+
 // The screen as a BMP: 8 bits run-length coded when it has at most 256 colours (screens
 // of windows mostly do, and then the file is small), 24 bits otherwise.
 std::vector<unsigned char> ShotBmp(const xtest::Shot& shot) {
@@ -190,18 +197,12 @@ class EditorEdits : public EditorOnDisplay {
     ASSERT_GT(editor_, 0);
     ASSERT_TRUE(WaitUntil(60000, [&] { return Shown(StageTitle()) && Shown(kCommonBlocks) && Shown(kStageBlocks); }))
         << Errors(errors_);
-    xtest::Shot last;
-    ASSERT_TRUE(xtest::WaitForShot(display_, shot, 30000, [&](const xtest::Shot& s) {
-      const bool still = s.pixels == last.pixels && s.Colours() > 16;
-      last = s;
-      return still;
-    }));
+    ASSERT_TRUE(xtest::WaitForStillShot(display_, shot, 30000, [](const xtest::Shot& s) { return s.Colours() > 16; }));
   }
   // The shot compared with its reference image, saved beside the test for a look.
   void ExpectLikeReference(const xtest::Shot& shot, const std::string& name) {
     const std::vector<unsigned char> bmp = ShotBmp(shot);
-    fs::create_directories(QM_SCREENSHOT_DIR);
-    WriteBytesToFile(std::string(QM_SCREENSHOT_DIR) + "/editor-" + name, bmp);
+    WriteBytesToFile(ScreenshotFile("editor-" + name), bmp);
     const fs::path reference = fs::path(QM_REFERENCE_DIR) / name;
     const char* write = std::getenv("QM_WRITE_REFERENCE");
     if (write && std::string(write) == "1") {
@@ -582,8 +583,7 @@ TEST_F(EditorOnLargeScreen, A200PercentStartAfterA100PercentSessionKeepsTheLayou
 
   StartAndSettle({"QM_UI_SCALE=200"}, shot);
   if (HasFatalFailure()) return;
-  fs::create_directories(QM_SCREENSHOT_DIR);
-  WriteBytesToFile(std::string(QM_SCREENSHOT_DIR) + "/editor-200-after-100.bmp", ShotBmp(shot));
+  WriteBytesToFile(ScreenshotFile("editor-200-after-100.bmp"), ShotBmp(shot));
   const sPlace windows[3] = {PlaceOf(display_, StageTitle()), PlaceOf(display_, kCommonBlocks),
                              PlaceOf(display_, kStageBlocks)};
   for (int a = 0; a < 3; ++a) {
@@ -843,8 +843,8 @@ TEST_F(EditorWithTitleBars, SpaceMovesOneLayerAndTheWindowsComeBackWhereTheyWere
   EXPECT_EQ(places(), before) << "the palette windows shown again moved";
 
   // A right click on the common palette's second entry opens its data window, which Esc
-  // cancels; the stage counts as changed once a data window opened on it, so the close box
-  // asks, and "いいえ" ends the editor.
+  // cancels; a data window left with Cancel changes nothing, so the close box ends the editor
+  // without a question.
   const sPlace palette = PlaceOf(display_, kCommonBlocks);
   const int entryX = palette.x + kPaletteEntryX, entryY = palette.y + kPaletteEntryY;
   xtest::Click(display_, entryX, entryY, 3);
@@ -857,15 +857,7 @@ TEST_F(EditorWithTitleBars, SpaceMovesOneLayerAndTheWindowsComeBackWhereTheyWere
   xtest::Tap(display_, XK_Escape);
   ASSERT_TRUE(WaitUntil(10000, [&] { return !Shown(sheet); })) << "Esc did not cancel the data window";
   xwin::CloseBox(display_, stage.window);
-  const std::string question = U8(u8"保存確認");
-  ASSERT_TRUE(WaitUntil(20000, [&] { return Shown(question); })) << "no save question";
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  const sPlace box = PlaceOf(display_, question);
-  XTestFakeMotionEvent(display_, -1, box.x + box.width / 2, box.y + 8, CurrentTime);
-  xtest::Focus(display_, box.window);
-  xtest::Tap(display_, XK_Tab);  // from "はい" to "いいえ"
-  xtest::Tap(display_, XK_Return);
-  ASSERT_EQ(ExitCode(editor_, 30000), 0) << "the editor did not end at いいえ";
+  ASSERT_EQ(ExitCode(editor_, 30000), 0) << "the editor asked or did not end at its close box";
 
   // The next run shows its windows where these were.
   editor_ = Start(errors_);
@@ -1652,8 +1644,7 @@ void EditorEdits::SettingsSheetsAsAPersonUsesThem(int scale) {
     })) << "the click did not show the advanced page";
     EXPECT_EQ(Spot(shot, okX + 2 * step, okY), applyGrey) << "a layer inserted and cancelled enabled Apply";
     const std::vector<unsigned char> bmp = ShotBmp(shot);
-    fs::create_directories(QM_SCREENSHOT_DIR);
-    WriteBytesToFile(std::string(QM_SCREENSHOT_DIR) + "/editor-stagesettings-advanced" + suffix, bmp);
+    WriteBytesToFile(ScreenshotFile("editor-stagesettings-advanced" + suffix), bmp);
     const int arrow = 18 * scale / 100;  // the arrow's square: as wide as the field is high
     std::vector<std::vector<std::uint32_t>> squares;
     for (int y : {28, 44}) {
@@ -1872,9 +1863,7 @@ void EditorEdits::ExpectTheLookPageShowsItsPreviews(int scale, const sSheetLayou
   })) << "the look page's tab did not open it";
   ASSERT_TRUE(SettledPlaceOf(d, title, sheet)) << "the look page did not settle";
   xtest::TakeShot(d, shot);
-  fs::create_directories(QM_SCREENSHOT_DIR);
-  WriteBytesToFile(std::string(QM_SCREENSHOT_DIR) + "/editor-chara-look-" + std::to_string(scale) + ".bmp",
-                   ShotBmp(shot));
+  WriteBytesToFile(ScreenshotFile("editor-chara-look-" + std::to_string(scale) + ".bmp"), ShotBmp(shot));
   const auto [previewX, previewY] = layout.Control(sheet, 399, 7, 0, 0);
   EXPECT_EQ(TimesShown(shot, previewX + 8 * zoom, previewY + 8 * zoom, 16 * zoom, sheet), 2)
       << "the chip shows elsewhere than in its two previews; see " << QM_SCREENSHOT_DIR;
@@ -1949,8 +1938,7 @@ void EditorEdits::ExpectThePlacedCharacterPressesItsGroup(int scale, const std::
   const bool pressed = ClickUntil(canvas.x + kCanvasX * scale / 100, canvas.y + kCanvasY * scale / 100,
                                   [&](const xtest::Shot& s) { return Spot(s, boxX, boxY) != unpressed; });
   if (!pressed) {
-    fs::create_directories(QM_SCREENSHOT_DIR);
-    WriteBytesToFile(std::string(QM_SCREENSHOT_DIR) + "/editor-chara-group.bmp", ShotBmp(shot));
+    WriteBytesToFile(ScreenshotFile("editor-chara-group.bmp"), ShotBmp(shot));
   }
   EXPECT_TRUE(pressed) << "the group window does not show the placed character's group; see " << QM_SCREENSHOT_DIR;
 }
@@ -2008,8 +1996,7 @@ void EditorEdits::EditsACharacterAndShowsItsGroup(int scale, int entryY) {
   ExpectTheWheelScrollsThePalette(entryX, entryAt);
   if (HasFailure()) {
     xtest::TakeShot(d, shot);
-    fs::create_directories(QM_SCREENSHOT_DIR);
-    WriteBytesToFile(std::string(QM_SCREENSHOT_DIR) + "/editor-chara-" + std::to_string(scale) + ".bmp", ShotBmp(shot));
+    WriteBytesToFile(ScreenshotFile("editor-chara-" + std::to_string(scale) + ".bmp"), ShotBmp(shot));
   }
 }
 
@@ -2088,8 +2075,7 @@ void EditorEdits::OpensTheCommandDialogFromTheFlowPage(int scale, int entryY) {
   xtest::TakeShot(d, shot);
   const bool unchanged = listFace(shot) == listBefore;
   if (!unchanged) {
-    fs::create_directories(QM_SCREENSHOT_DIR);
-    const std::string name = std::string(QM_SCREENSHOT_DIR) + "/editor-command-list-" + std::to_string(scale);
+    const std::string name = ScreenshotFile("editor-command-list-" + std::to_string(scale));
     WriteBytesToFile(name + "-before.bmp", ShotBmp(before));
     WriteBytesToFile(name + "-after.bmp", ShotBmp(shot));
   }
@@ -2204,8 +2190,7 @@ void EditorEdits::ExpectRowsShown(const xtest::Shot& rows, const sPlace& list, c
     const std::vector<xtest::Shot> pictures = RowPictures(row.c_str(), scale, list.width - 2 - 20 * scale / 100);
     ASSERT_EQ(pictures.size(), 2u) << "the row of kind " << kind << " could not be painted here";
     if (ShowsPicture(rows, pictures[0], within) || ShowsPicture(rows, pictures[1], within)) continue;
-    fs::create_directories(QM_SCREENSHOT_DIR);
-    const std::string file = std::string(QM_SCREENSHOT_DIR) + "/" + name;
+    const std::string file = ScreenshotFile(name);
     WriteBytesToFile(file + ".bmp", ShotBmp(rows));
     WriteBytesToFile(file + "-wanted-" + std::to_string(kind) + ".bmp", ShotBmp(pictures[0]));
     ADD_FAILURE() << "the list shows no row of kind " << kind << " with its text (CP932) " << row.c_str() << "; see "
@@ -2385,9 +2370,7 @@ void EditorEdits::AddsAMoveAndAShot(int scale, sPlace& sheet, const sSheetLayout
              s.At(swatch.x + swatch.width / 2, swatch.y + swatch.height / 2) == 0xFF20FFu;
     })) << "the swatch does not show the colour set";
     if (HasFailure()) {
-      fs::create_directories(QM_SCREENSHOT_DIR);
-      WriteBytesToFile(std::string(QM_SCREENSHOT_DIR) + "/editor-colour-" + std::to_string(scale) + ".bmp",
-                       ShotBmp(swatched));
+      WriteBytesToFile(ScreenshotFile("editor-colour-" + std::to_string(scale) + ".bmp"), ShotBmp(swatched));
     }
     ok(page, kColourPage, colour);
     if (HasFatalFailure()) return;
@@ -2516,8 +2499,7 @@ void EditorEdits::ScrollsAFlowsCommandsToItsLast(int scale, int entryY) {
   };
   auto failed = [&](const char* what) {
     xtest::TakeShot(d, shot);
-    fs::create_directories(QM_SCREENSHOT_DIR);
-    const std::string name = std::string(QM_SCREENSHOT_DIR) + "/editor-flow-scroll-" + std::to_string(scale);
+    const std::string name = ScreenshotFile("editor-flow-scroll-" + std::to_string(scale));
     WriteBytesToFile(name + ".bmp", ShotBmp(shot));
     return std::string(what) + "; see " + QM_SCREENSHOT_DIR;
   };
@@ -2589,14 +2571,7 @@ class WorldMapEdits : public EditorEdits {
     ASSERT_TRUE(WaitUntil(10000, [&] { return xwin::NewMenuShown(display_, before); })) << "Alt dropped no menu";
     xtest::Tap(display_, item, 30);
   }
-  void Still(xtest::Shot& shot) {
-    xtest::Shot last;
-    ASSERT_TRUE(xtest::WaitForShot(display_, shot, 30000, [&](const xtest::Shot& s) {
-      const bool still = s.pixels == last.pixels;
-      last = s;
-      return still;
-    }));
-  }
+  void Still(xtest::Shot& shot) { ASSERT_TRUE(xtest::WaitForStillShot(display_, shot, 30000)); }
   void OpenWorldMap(xtest::Shot& shot, const std::string& scale) {
     StartAndSettle(scale == "200" ? std::vector<std::string>{"QM_UI_SCALE=200"} : std::vector<std::string>{}, shot);
     if (HasFatalFailure()) return;
