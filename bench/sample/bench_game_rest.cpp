@@ -13,9 +13,7 @@
 // one, round by round, for figures before and after in the same conditions: both columns are
 // printed, with the ratio of the medians. Needs Xvfb on PATH. Measure optimised builds.
 #include <poll.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,6 +34,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/record.h>
 
+#include "support/busy_loops.h"
 #include "support/xvfb_server.h"
 
 namespace fs = std::filesystem;
@@ -128,27 +127,6 @@ double NowS() {
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-// Processes that spin on a core each until they are stopped.
-std::vector<pid_t> StartBusy(int n) {
-  std::vector<pid_t> busy;
-  for (int i = 0; i < n; ++i) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-      volatile unsigned long spin = 0;
-      for (;;) spin = spin + 1;
-    }
-    if (pid > 0) busy.push_back(pid);
-  }
-  return busy;
-}
-
-void StopBusy(const std::vector<pid_t>& busy) {
-  for (pid_t pid : busy) {
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-  }
-}
-
 // One round of a game build: the game started on the meadow, settled, then measured at rest
 // and beside the busy processes. False where it could not be run.
 bool Round(sGame& game, const fs::path& project, const std::vector<std::string>& vars, const fs::path& errors,
@@ -178,10 +156,11 @@ bool Round(sGame& game, const fs::path& project, const std::vector<std::string>&
     figure.load.push_back(bench::LoadAverage());
   };
   measure(game.rest);
-  const std::vector<pid_t> busy = StartBusy(kBusy);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  measure(game.busy);
-  StopBusy(busy);
+  {
+    const BusyLoops busy(kBusy);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    measure(game.busy);
+  }
   xvfb::Stop(pid);
   return true;
 }

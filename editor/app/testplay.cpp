@@ -127,21 +127,22 @@ void cTestPlay::LookAtTheEndingGame() {
   if (UiModalDialogRuns()) return;
   const bool ended = !m_Link.Running();
   if (!ended && timeGetTime() - m_Waiting.since < m_dwEndingGameMs) return;
-  // The wait is over before anything else can run (a box below serves the timer too).
-  const sWaitingStart waiting = m_Waiting;
-  m_Waiting = sWaitingStart{};
-  g_lpWaitingPlay = nullptr;
-  KillTimer(waiting.frame, waiting.timer);
+  const sWaitingStart waiting = EndWait();
   if (ended) return StartGame(waiting.frame, waiting.start);
   TellTheLastGameRuns(waiting.owner);
 }
 
-void cTestPlay::Drop() {
-  if (!Waiting()) return;
+cTestPlay::sWaitingStart cTestPlay::EndWait() {
   const sWaitingStart waiting = m_Waiting;
   m_Waiting = sWaitingStart{};
   g_lpWaitingPlay = nullptr;
   if (IsWindow(waiting.frame)) KillTimer(waiting.frame, waiting.timer);
+  return waiting;
+}
+
+void cTestPlay::Drop() {
+  if (!Waiting()) return;
+  EndWait();
   g_StageEditor.m_bTestPlay = 0;
 }
 

@@ -66,6 +66,9 @@ class cTestPlay {
   // window) and the guard released.
   void TellTheLastGameRuns(HWND owner);
   bool Waiting() const { return m_Waiting.timer != 0; }
+  // The wait ends before anything else can run (a box that follows serves the timer too):
+  // its timer killed, and the start that waited handed back.
+  sWaitingStart EndWait();
 
   cPlayLink m_Link;
   DWORD m_dwLastStart = 0;

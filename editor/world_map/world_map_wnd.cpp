@@ -681,7 +681,6 @@ void cWorldMapWnd::ClearAll(bool chips) {
   } else {
     g_WorldMap.m_vEvent.clear();
   }
-  GiveBackUnchangedWorldMapStep();
   bWorldMapChanged = 1;
 }
 
