@@ -127,10 +127,10 @@ set(QM_TEST_TIMEOUT 300)
 # A test program's sources are compiled this many at a time as one unit. Each unit emits
 # its own copy of every inline function it uses and loads the tests' precompiled header,
 # so 16 costs an eighth less processor time than 8 for the whole build, which is what
-# counts on two cores; with eight, 8 ends sooner (the largest units come last) and
-# rebuilds an edited test file in half the time. scripts/test.sh takes 16 for up to
-# four jobs.
-set(QM_TEST_UNITY_BATCH 8 CACHE STRING "Test sources compiled as one unit")
+# counts on two cores. Every machine's test command builds this one grouping
+# (scripts/test.sh), so the CI builds whatever a developer's machine builds: names local
+# to two test files of one program that clash in a unit are seen there at once.
+set(QM_TEST_UNITY_BATCH 16 CACHE STRING "Test sources compiled as one unit")
 option(QM_GROUP_SUITES "Run a few quick GoogleTest suites of a program in one CTest entry" ON)
 
 # qm_test(name SOURCES ... DEPS ... [TIMEOUT seconds]): a GoogleTest program, registered

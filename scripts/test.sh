@@ -3,7 +3,9 @@
 # UndefinedBehaviorSanitizer, and runs the whole test suite. Then builds the four test
 # programs of the thread tests with ThreadSanitizer (in build/tsan, see
 # scripts/tsan-common.sh) and runs those tests five times over. Ends with the wall and
-# processor time of each phase. QM_JOBS sets the parallel jobs (default: every core).
+# processor time of each phase, and exits non-zero when any phase failed. QM_JOBS sets the
+# parallel jobs (default: every core). With --configure-args it only prints the options the
+# test build is configured with.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -129,18 +131,37 @@ thread_check() {
     tsan_run_thread_tests 5 "$jobs"
 }
 
-phase install bash scripts/install-deps.sh
-phase "format check" bash scripts/check-format.sh
-# Larger units of test sources where the cores are few (cmake/QmTargets.cmake).
-test_batch=8
-if [ "$jobs" -le 4 ]; then
-  test_batch=16
+# The test build's options. The test sources are compiled sixteen to a unit on every
+# machine (cmake/QmTargets.cmake): a grouping that only some machines built could hide a
+# clash of two files' local names that only those machines would meet.
+test_configure_args=(-S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=ON -DQM_TEST_UNITY_BATCH=16)
+if [ "${1:-}" = "--configure-args" ]; then
+  printf '%s\n' "${test_configure_args[@]}"
+  exit 0
 fi
-phase configure cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=ON \
-  -DQM_TEST_UNITY_BATCH="$test_batch"
-phase build ninja -C "$build" -j "$jobs"
+
+# skipped NAME WHY: a phase that could not run, in the table.
+skipped() {
+  phase_lines+=("$(printf '%-14s %8s   (%s)' "$1" "skipped" "$2")")
+}
+
+# Every phase runs and is shown, whatever failed before it, but for those that need the
+# test build when it could not be made; the exit code is non-zero when any failed.
 failed=0
-phase suite run_suite || failed=1
+phase install bash scripts/install-deps.sh || failed=1
+phase "format check" bash scripts/check-format.sh || failed=1
+built=0
+if phase configure cmake "${test_configure_args[@]}"; then
+  phase build ninja -C "$build" -j "$jobs" && built=1
+else
+  skipped build "the configure failed"
+fi
+if [ "$built" -eq 1 ]; then
+  phase suite run_suite || failed=1
+else
+  failed=1
+  skipped suite "the test build failed"
+fi
 phase "fuzz build" env QM_JOBS="$jobs" bash scripts/check-fuzz-build.sh || failed=1
 phase "thread check" thread_check || failed=1
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/core/time.h"
@@ -64,6 +65,13 @@ inline HWND MakeTop(DWORD style = WS_OVERLAPPEDWINDOW, int x = 100, int y = 100,
 }
 
 // Dispatches everything waiting on this thread (dialog keys through the dialog).
+// A window's text, as the person sees it in an edit or a caption.
+inline std::string TextOf(HWND hwnd) {
+  char buffer[256] = {};
+  GetWindowTextA(hwnd, buffer, sizeof buffer);
+  return buffer;
+}
+
 inline void Pump(HWND dialog = nullptr) {
   MSG msg;
   for (int guard = 0; guard < 10000 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++guard) {
