@@ -7,7 +7,6 @@
 #include <stdio.h>
 #include <sys/stat.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -15,10 +14,10 @@
 #include <functional>
 #include <map>
 #include <string>
-#include <thread>
 
 #include "platform/core/files.h"
 #include "platform/core/lasterror.h"
+#include "support/folder_swapper.h"
 #include "support/project_folder.h"
 #include "support/temp_folder.h"
 
@@ -40,37 +39,6 @@ std::map<std::string, std::string> TreeUnder(const fs::path& folder) {
   }
   return tree;
 }
-
-// Exchanges two names on a thread of its own, again and again, until it goes; it leaves
-// them as they were.
-class cSwapper {
- public:
-  cSwapper(const char* a, const char* b) : m_a(a), m_b(b), m_thread([this] { Run(); }) {}
-  ~cSwapper() {
-    m_stop = true;
-    m_thread.join();
-    if (m_swaps % 2) Swap();
-  }
-  cSwapper(const cSwapper&) = delete;
-  cSwapper& operator=(const cSwapper&) = delete;
-
-  // Exchanges them once; false when it cannot.
-  bool Swap() {
-    if (renameat2(AT_FDCWD, m_a, AT_FDCWD, m_b, RENAME_EXCHANGE) != 0) return false;
-    ++m_swaps;
-    return true;
-  }
-
- private:
-  void Run() {
-    while (!m_stop) Swap();
-  }
-  const char* m_a;
-  const char* m_b;
-  std::atomic<bool> m_stop{false};
-  std::atomic<long> m_swaps{0};
-  std::thread m_thread;
-};
 
 // The project, its folder user_data and a link beside it to the folder outside, which
 // holds a person's files under the names the writes use.
@@ -155,7 +123,7 @@ TEST(SwappedFolder, NoWriteLeavesTheProjectWhileAFolderIsExchangedForALink) {
     int written = 0;
     std::map<DWORD, int> refused;
     {
-      cSwapper swapper("project/user_data", "project/user_data.link");
+      FolderSwapper swapper("project/user_data", "project/user_data.link");
       for (int i = 0; i < 200; ++i) {
         SetLastError(ERROR_SUCCESS);
         if (w.write(i)) {
