@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -22,6 +21,7 @@
 #include <unordered_map>
 
 #include "platform/core/lasterror.h"
+#include "platform/core/places.h"
 #include "platform/core/process.h"
 #include "platform/core/text.h"
 
@@ -264,7 +264,7 @@ BOOL Refuse(DWORD code, int err) {
   return FALSE;
 }
 
-BOOL Fail(int err) { return Refuse(ErrnoToWinError(err), err); }
+BOOL Fail(int err) { return Refuse(err == EISDIR ? ERROR_IS_A_FOLDER : ErrnoToWinError(err), err); }
 
 // The last error of a file that cannot be opened as a plain file: a pipe or a socket
 // (ENXIO) is no plain file, and a folder is not opened as one.
@@ -298,67 +298,6 @@ bool OpenFlags(const char* mode, int* flags) {
   return true;
 }
 
-// The real host path of the project folder; empty while none is set. Never destroyed: a
-// worker may still save while the program ends.
-struct sProjectFolder {
-  std::mutex mutex;
-  std::string path;
-};
-
-sProjectFolder& ProjectFolderState() {
-  static sProjectFolder* state = new sProjectFolder;
-  return *state;
-}
-
-// The last part of a host path.
-std::string NameOf(const std::string& hostPath) {
-  const size_t slash = hostPath.rfind('/');
-  return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
-}
-
-// The absolute form of a host path as written: "." and ".." folded, no link followed.
-std::string LexicalAbsolute(const std::string& hostPath) {
-  fs::path path(hostPath);
-  std::error_code ec;
-  if (path.is_relative()) path = fs::current_path(ec) / path;
-  std::string normal = path.lexically_normal().string();
-  if (normal.size() > 1 && normal.back() == '/') normal.pop_back();
-  return normal;
-}
-
-// Where a name really is: the real path of its folder with the name, which itself is not
-// followed; empty when the folder cannot be resolved (it is missing).
-std::string RealPlace(const std::string& hostPath) {
-  char* folder = realpath(FolderOf(hostPath).c_str(), nullptr);
-  if (!folder) return {};
-  std::string place = (fs::path(folder) / NameOf(hostPath)).lexically_normal().string();
-  std::free(folder);
-  if (place.size() > 1 && place.back() == '/') place.pop_back();
-  return place;
-}
-
-bool Within(const std::string& path, const std::string& folder) {
-  if (folder == "/") return true;
-  return path.compare(0, folder.size(), folder) == 0 && (path.size() == folder.size() || path[folder.size()] == '/');
-}
-
-// Whether a write may reach `reached`, the place the name `named` leads to through its
-// symbolic links (the name itself where its last part is not followed). A name in the
-// project folder, as written or where its folder really is, must reach a place in it;
-// a name outside it (a place the person chose) goes where it leads. A name whose folder
-// is missing is left to the call, which fails with its own reason. False, with
-// ERROR_LINK_LEAVES_PROJECT, where a link would take the write out of the project.
-bool StaysInProject(const std::string& named, const std::string& reached) {
-  const std::string project = GetProjectFolder();
-  if (project.empty()) return true;
-  const std::string place = RealPlace(named);
-  if (!Within(LexicalAbsolute(named), project) && (place.empty() || !Within(place, project))) return true;
-  if (reached == named && place.empty()) return true;
-  const std::string target = reached == named ? place : RealPlace(reached);
-  if (!target.empty() && Within(target, project)) return true;
-  return Refuse(ERROR_LINK_LEAVES_PROJECT, EACCES);
-}
-
 }  // namespace
 
 bool SetProjectFolder(const char* windowsPath) {
@@ -376,19 +315,14 @@ bool SetProjectFolder(const char* windowsPath) {
     }
     std::free(resolved);
   }
-  {
-    sProjectFolder& state = ProjectFolderState();
-    std::lock_guard<std::mutex> lock(state.mutex);
-    state.path = real;
+  if (err != 0) {
+    HoldProjectFolder("");
+    return Fail(err);
   }
-  return err == 0 || Fail(err);
+  return HoldProjectFolder(real);
 }
 
-std::string GetProjectFolder() {
-  sProjectFolder& state = ProjectFolderState();
-  std::lock_guard<std::mutex> lock(state.mutex);
-  return state.path;
-}
+std::string GetProjectFolder() { return HeldProjectFolder(); }
 
 std::vector<std::string> SplitWindowsPath(const char* path, bool* absolute) {
   std::vector<std::string> parts;
@@ -491,6 +425,8 @@ std::string FileErrorText(DWORD code) {
       return std::strerror(ELOOP);
     case ERROR_LINK_LEAVES_PROJECT:
       return "a symbolic link that leads out of the project folder";
+    case ERROR_IS_A_FOLDER:
+      return std::strerror(EISDIR);
     case ERROR_NO_MORE_FILES:
       return "no more files";
     case ERROR_INVALID_HANDLE:
@@ -508,25 +444,31 @@ FILE* OpenHostFile(const char* windowsPath, const char* mode) {
   }
   const std::string host = HostPath(windowsPath);
   const bool writing = (flags & O_ACCMODE) != O_RDONLY;
-  const bool existed = writing && Exists(host);
-  if (writing && !StaysInProject(host, host)) return nullptr;
+  // A write opens the name in its folder as the walk found it (see FindPlace); a read
+  // goes where the name leads.
+  cPlace place;
+  if (writing && !FindPlace(host, eLastPart::Kept, &place)) return nullptr;
+  const int folder = writing ? place.Folder() : AT_FDCWD;
+  const char* name = writing ? place.Name() : host.c_str();
+  struct stat st;
+  const bool existed = writing && fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0;
   // Without waiting (a FIFO without a writer would never answer), and a plain file only:
   // a device or a pipe in a project file's place (an unpacked archive can hold them)
   // would be read without end or hang the caller. A file is cut to nothing only once it
   // showed to be one that may be written; a write never goes through a link at the name.
   const int noFollow = writing ? O_NOFOLLOW : 0;
-  const int fd = open(host.c_str(), (flags & ~O_TRUNC) | noFollow | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  const int fd = openat(folder, name, (flags & ~O_TRUNC) | noFollow | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, kNewFileMode);
   if (fd < 0) {
     // ENXIO: a FIFO without a reader or a socket, opened for writing; ELOOP: a link at
     // the name, which is no plain file either (a loop of the folders' links says so).
     const int err = errno;
-    struct stat st;
-    RefuseOpen(err == ELOOP && noFollow && lstat(host.c_str(), &st) == 0 && S_ISLNK(st.st_mode) ? ENXIO : err);
+    RefuseOpen(err == ELOOP && noFollow && fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)
+                   ? ENXIO
+                   : err);
     return nullptr;
   }
   // Opening for writing may create the file.
   if (flags & O_CREAT) FolderListings().ForgetFolderOf(host);
-  struct stat st;
   int refused = 0;  // errno's word for the refusal
   if (fstat(fd, &st) != 0) {
     refused = errno;
@@ -613,59 +555,80 @@ namespace {
 std::atomic<int> g_nInjectedWriteError{0};
 std::atomic<int> g_nInjectedCommitError{0};
 
+// The highest process number of the system (its pid_max), read once; the kernel's own
+// limit where it cannot be read.
+long HighestProcessNumber() {
+  static const long highest = [] {
+    long value = 0;
+    if (FILE* f = std::fopen("/proc/sys/kernel/pid_max", "r")) {
+      if (std::fscanf(f, "%ld", &value) != 1) value = 0;
+      std::fclose(f);
+    }
+    return value > 0 ? value : 4194304L;
+  }();
+  return highest;
+}
+
+// A number as std::to_string writes it (no sign, no leading zero) and at most `most`; its
+// end in *end. -1 when it is not that.
+long WrittenNumber(const char* p, long most, const char** end) {
+  const char* start = p;
+  long value = 0;
+  while (*p >= '0' && *p <= '9' && value <= most) value = value * 10 + (*p++ - '0');
+  if (p == start || value > most || (*start == '0' && p - start > 1)) return -1;
+  *end = p;
+  return value;
+}
+
 // The process id in what follows a file's name in the name of a temporary file of its
-// atomic write ("<pid>_<n>" of "<name>.tmp<pid>_<n>"); 0 when it is not that.
+// atomic write ("<pid>_<n>" of "<name>.tmp<pid>_<n>", each number as Open writes it: a
+// possible process number, and n of 24 bits); 0 when it is not that.
 int TempFileOwner(const char* rest) {
   const char* p = rest;
-  long pid = 0;
-  while (*p >= '0' && *p <= '9' && pid < 100000000) pid = pid * 10 + (*p++ - '0');
-  if (p == rest || *p != '_' || pid <= 0) return 0;
-  const char* number = ++p;
-  while (*p >= '0' && *p <= '9') ++p;
-  return p != number && *p == '\0' ? static_cast<int>(pid) : 0;
+  const long pid = WrittenNumber(p, HighestProcessNumber(), &p);
+  if (pid <= 0 || *p != '_') return 0;
+  return WrittenNumber(p + 1, 0xFFFFFF, &p) >= 0 && *p == '\0' ? static_cast<int>(pid) : 0;
 }
 
 // Removes the temporary files that ended processes left of this very file beside it (a
-// process killed in the middle of its write); a file of a process that still runs may be
-// one it is writing. Any other name stays, however like a temporary file it looks: a
+// process killed in the middle of its write), in the folder held open: only what a save of
+// this user's can have made there, a plain file of this user's under such a name, and
+// never through a link (the entry itself goes). A file of a process that still runs may
+// be one it is writing. Any other entry stays, however like a temporary file it looks: a
 // person's file, or another file's write in progress.
-void RemoveStaleTempFiles(const std::string& target) {
-  const std::string prefix = NameOf(target) + ".tmp";
-  DIR* d = opendir(FolderOf(target).c_str());
-  if (!d) return;
+void RemoveStaleTempFiles(int folder, const std::string& name) {
+  const std::string prefix = name + ".tmp";
+  const int listed = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listed < 0) return;
+  DIR* d = fdopendir(listed);
+  if (!d) {
+    close(listed);
+    return;
+  }
   while (dirent* e = readdir(d)) {
     if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) != 0) continue;
     const int pid = TempFileOwner(e->d_name + prefix.size());
-    if (pid > 0 && !IsProcessAlive(pid)) unlinkat(dirfd(d), e->d_name, 0);
+    struct stat st;
+    if (pid <= 0 || fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISREG(st.st_mode) && st.st_uid == geteuid() && !IsProcessAlive(pid)) unlinkat(dirfd(d), e->d_name, 0);
   }
   closedir(d);
 }
 
-// Whether the file in a host path's place may be replaced: not when its own permissions
-// forbid writing it, as the read-only attribute does on Windows (the owner's write
-// permission is off, which binds root too, or the caller may not write it). A missing
-// file or a folder is left to the call itself. False with ERROR_ACCESS_DENIED; *existing,
-// when asked, gets what stat says of a file that is there (all 0 when there is none).
-bool MayReplace(const std::string& hostPath, struct stat* existing = nullptr) {
+// Whether the file at a name in an open folder may be replaced: not when its own
+// permissions forbid writing it, as the read-only attribute does on Windows (the owner's
+// write permission is off, which binds root too, or the caller may not write it). A
+// missing file, a link or a folder is left to the call itself. False with
+// ERROR_ACCESS_DENIED; *existing, when asked, gets what stat says of a file that is there
+// (all 0 when there is none).
+bool MayReplace(int folder, const char* name, struct stat* existing = nullptr) {
   struct stat st;
   if (existing) *existing = {};
-  if (stat(hostPath.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return true;
+  if (fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode)) return true;
   if (existing) *existing = st;
-  const bool forbidden =
-      !(st.st_mode & S_IWUSR) || (faccessat(AT_FDCWD, hostPath.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES);
+  const bool forbidden = !(st.st_mode & S_IWUSR) || (faccessat(folder, name, W_OK, AT_EACCESS) != 0 && errno == EACCES);
   if (forbidden) Fail(EACCES);
   return !forbidden;
-}
-
-// Whether this process may follow the link at a host path (st: the link's own): not one
-// that another user made in a folder that anyone may write and only owners delete from (a
-// sticky /tmp), unless the folder is that user's too. The system opens nothing through
-// such a link, so that nobody can turn a person's write there onto a file of theirs.
-bool MayFollow(const std::string& link, const struct stat& st) {
-  struct stat folder;
-  if (stat(FolderOf(link).c_str(), &folder) != 0) return true;
-  const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
-  return !shared || st.st_uid == geteuid() || st.st_uid == folder.st_uid;
 }
 
 // The new file of a save takes the owner and group of the file it replaces where the
@@ -683,34 +646,9 @@ bool KeepOwner(int fd, const struct stat& existing) {
   return made.st_uid == existing.st_uid;
 }
 
-// The file a symbolic link in a host path's place names, through every link in a row
-// (a link's relative target is taken from the link's folder); the path itself when it is
-// no link. A save replaces that file and the link stays, as the person linked it; a link
-// that names nothing yet gets the file it names, as a write through it would. False, with
-// the reason, for a loop of links, a link that cannot be read, or one that names no plain
-// file (a device, a pipe: never replaced by a file of ours).
-bool FollowLinks(std::string& hostPath) {
-  for (int hops = 0; hops < 40; ++hops) {
-    struct stat st;
-    if (lstat(hostPath.c_str(), &st) != 0) return true;
-    if (!S_ISLNK(st.st_mode)) {
-      if (hops == 0 || S_ISREG(st.st_mode)) return true;
-      return RefuseOpen(S_ISDIR(st.st_mode) ? EISDIR : ENXIO);
-    }
-    if (!MayFollow(hostPath, st)) return Fail(EACCES);
-    std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1, '\0');
-    const ssize_t n = readlink(hostPath.c_str(), target.data(), target.size());
-    if (n <= 0) return Fail(n < 0 ? errno : ENOENT);
-    if (static_cast<size_t>(n) >= target.size()) continue;  // it grew meanwhile: read it again
-    target.resize(static_cast<size_t>(n));
-    hostPath = target[0] == '/' ? target : JoinHost(FolderOf(hostPath), target);
-  }
-  return Fail(ELOOP);
-}
-
-// The folder's entry of a renamed file reaches the disk.
-bool SyncFolder(const std::string& folder) {
-  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+// The entries of an open folder reach the disk (a renamed file's new entry).
+bool SyncFolder(int folder) {
+  const int fd = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
   const bool ok = fsync(fd) == 0;
   close(fd);
@@ -729,27 +667,40 @@ bool WriteFileAtomic(const char* windowsPath, const void* data, size_t size) {
   return file.Open(windowsPath) && file.Write(data, size) && file.Commit();
 }
 
-bool cAtomicFile::Open(const char* windowsPath, int mode) {
+bool cAtomicFile::Open(const char* windowsPath, int mode) { return Begin(windowsPath, mode, true); }
+
+bool cAtomicFile::OpenWithoutLink(const char* windowsPath) { return Begin(windowsPath, -1, false); }
+
+bool cAtomicFile::Begin(const char* windowsPath, int mode, bool followLink) {
   Abandon();
   if (!windowsPath || !*windowsPath) return Refuse(ERROR_PATH_NOT_FOUND, ENOENT);
-  const std::string named = HostPath(windowsPath);
-  m_target = named;
-  if (!FollowLinks(m_target) || !StaysInProject(named, m_target)) return false;
+  m_target = HostPath(windowsPath);
+  cPlace place;
+  if (!FindPlace(m_target, followLink ? eLastPart::Followed : eLastPart::Kept, &place)) return false;
+  struct stat there;
+  if (fstatat(place.Folder(), place.Name(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
+    // A file is never put in a folder's place; a log is never reached through a link, nor
+    // put in the place of anything but a plain file.
+    if (followLink && S_ISDIR(there.st_mode)) return Refuse(ERROR_IS_A_FOLDER, EISDIR);
+    if (!followLink && !S_ISREG(there.st_mode)) return RefuseOpen(S_ISDIR(there.st_mode) ? EISDIR : ENXIO);
+  }
   m_mode = mode;
   // Refused before anything is written; Commit asks again, as the file may change meanwhile.
   struct stat existing;
-  if (!MayReplace(m_target, &existing)) return false;
-  RemoveStaleTempFiles(m_target);
-  m_temp = m_target + ".tmp" + std::to_string(getpid()) + "_" + std::to_string(std::random_device{}() & 0xFFFFFF);
+  if (!MayReplace(place.Folder(), place.Name(), &existing)) return false;
+  RemoveStaleTempFiles(place.Folder(), place.Name());
+  m_name = place.Name();
+  m_temp = m_name + ".tmp" + std::to_string(getpid()) + "_" + std::to_string(std::random_device{}() & 0xFFFFFF);
   // Made with the permissions the file will have (less the umask), so that a private
   // file's new bytes are never readable by others, not even while they are written or
   // when the process is killed before its Commit.
   const mode_t current = existing.st_mode & 0777;
-  const mode_t made = mode >= 0 ? static_cast<mode_t>(mode) : current != 0 ? current : 0644;
-  m_fd = open(m_temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, made);
+  const mode_t made = mode >= 0 ? static_cast<mode_t>(mode) : current != 0 ? current : kNewFileMode;
+  m_fd = openat(place.Folder(), m_temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, made);
   m_failed = m_fd < 0;
-  if (m_failed) Fail(errno);
-  return !m_failed;
+  if (m_failed) return Fail(errno);
+  m_folder = place.Release();
+  return true;
 }
 
 bool cAtomicFile::Write(const void* data, size_t size) {
@@ -785,22 +736,26 @@ bool cAtomicFile::Commit() {
   // change.
   struct stat existing;
   int err = m_failed ? m_error : 0;
-  if (err == 0 && !MayReplace(m_target, &existing)) err = EACCES;
+  if (err == 0 && !MayReplace(m_folder, m_name.c_str(), &existing)) err = EACCES;
   if (err == 0 && existing.st_mode != 0) KeepOwner(m_fd, existing);
   const mode_t mode = m_mode >= 0 ? static_cast<mode_t>(m_mode) : existing.st_mode & 0777;
   if (err == 0 && mode != 0 && fchmod(m_fd, mode) != 0) err = errno;
   if (err == 0 && fsync(m_fd) != 0) err = errno;
+  struct stat made;
+  if (err == 0 && fstat(m_fd, &made) != 0) err = errno;
   if (close(m_fd) != 0 && err == 0) err = errno;
   m_fd = -1;
   if (const int injected = g_nInjectedCommitError.load(); err == 0 && injected) err = injected;
-  if (err == 0 && rename(m_temp.c_str(), m_target.c_str()) != 0) err = errno;
+  // In the folder Open found: the file takes the name there, wherever that folder is now.
+  if (err == 0 && renameat(m_folder, m_temp.c_str(), m_folder, m_name.c_str()) != 0) err = errno;
   // A folder that cannot be synced still holds the new file: only a power loss could
   // bring the old one back, so the write counts.
-  if (err == 0) SyncFolder(FolderOf(m_target));
-  FolderListings().ForgetFolderOf(m_target);
-  if (err == 0) return true;
-  unlink(m_temp.c_str());
-  return Fail(err);
+  if (err == 0) SyncFolder(m_folder);
+  if (err != 0) unlinkat(m_folder, m_temp.c_str(), 0);
+  CloseFolder();
+  if (err != 0) return Fail(err);
+  m_Committed = {static_cast<unsigned long long>(made.st_dev), static_cast<unsigned long long>(made.st_ino)};
+  return true;
 }
 
 void cAtomicFile::Abandon() {
@@ -810,10 +765,36 @@ void cAtomicFile::Abandon() {
   const DWORD code = GetLastError();
   close(m_fd);
   m_fd = -1;
-  unlink(m_temp.c_str());
-  FolderListings().ForgetFolderOf(m_target);
+  unlinkat(m_folder, m_temp.c_str(), 0);
+  CloseFolder();
   errno = err;
   SetLastError(code);
+}
+
+void cAtomicFile::CloseFolder() {
+  if (m_folder >= 0) close(m_folder);
+  m_folder = -1;
+  FolderListings().ForgetFolderOf(m_target);
+}
+
+bool StartLogFile(const char* windowsPath, sFileIdentity* started) {
+  cAtomicFile file;
+  if (!file.OpenWithoutLink(windowsPath) || !file.Commit()) return false;
+  *started = file.Committed();
+  return true;
+}
+
+FILE* OpenLogFile(const char* windowsPath, const sFileIdentity& started) {
+  FILE* f = OpenHostFile(windowsPath, "r+b");
+  if (!f) return nullptr;
+  struct stat st;
+  const bool same = fstat(fileno(f), &st) == 0 && sFileIdentity{st.st_dev, st.st_ino} == started;
+  if (!same || std::fseek(f, 0, SEEK_END) != 0) {
+    std::fclose(f);
+    Refuse(ERROR_FILE_NOT_FOUND, ENOENT);
+    return nullptr;
+  }
+  return f;
 }
 
 DWORD GetFileAttributesA(LPCSTR path) {
@@ -834,28 +815,30 @@ DWORD GetFileAttributesA(LPCSTR path) {
 BOOL CreateDirectoryA(LPCSTR path, void*) {
   if (!path || !*path) return Fail(ENOENT);
   const std::string host = HostPath(path);
-  if (!StaysInProject(host, host)) return FALSE;
-  if (mkdir(host.c_str(), 0755) != 0) return Fail(errno);
+  cPlace place;
+  if (!FindPlace(host, eLastPart::Kept, &place)) return FALSE;
+  if (mkdirat(place.Folder(), place.Name(), 0755) != 0) return Fail(errno);
   FolderListings().ForgetFolderOf(host);
   return TRUE;
 }
 
 BOOL RemoveDirectoryA(LPCSTR path) {
   if (!path || !*path) return Fail(ENOENT);
-  const std::string host = HostPath(path);
-  if (!StaysInProject(host, host)) return FALSE;
-  if (rmdir(host.c_str()) != 0) return Fail(errno);
+  cPlace place;
+  if (!FindPlace(HostPath(path), eLastPart::Kept, &place)) return FALSE;
+  if (unlinkat(place.Folder(), place.Name(), AT_REMOVEDIR) != 0) return Fail(errno);
   FolderListings().ForgetAll();  // the folder's own listing and its parent's
   return TRUE;
 }
 
 BOOL DeleteFileA(LPCSTR path) {
   if (!path || !*path) return Fail(ENOENT);
-  std::string host = HostPath(path);
-  if (!StaysInProject(host, host)) return FALSE;
+  const std::string host = HostPath(path);
+  cPlace place;
+  if (!FindPlace(host, eLastPart::Kept, &place)) return FALSE;
   struct stat st;
-  if (stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return Fail(EACCES);
-  if (unlink(host.c_str()) != 0) return Fail(errno);
+  if (fstatat(place.Folder(), place.Name(), &st, 0) == 0 && S_ISDIR(st.st_mode)) return Fail(EACCES);
+  if (unlinkat(place.Folder(), place.Name(), 0) != 0) return Fail(errno);
   FolderListings().ForgetFolderOf(host);
   return TRUE;
 }
@@ -894,23 +877,24 @@ BOOL CopyIntoPlace(LPCSTR from, LPCSTR to, bool keepMode) {
 BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
   if (!from || !*from || !to || !*to) return Fail(ENOENT);
   const std::string src = HostPath(from);
-  const std::string named = HostPath(to);
-  std::string dst = named;
+  const std::string dst = HostPath(to);
   if (!Exists(src)) return Fail(ENOENT);
   if (!(flags & MOVEFILE_REPLACE_EXISTING) && Exists(dst)) return Fail(EEXIST);
   // A symbolic link in the target's place stays; the file it names is replaced, as a save
   // over it replaces it (inside the project only).
-  if (!StaysInProject(src, src) || !FollowLinks(dst) || !StaysInProject(named, dst) || !MayReplace(dst)) return FALSE;
+  cPlace source, target;
+  if (!FindPlace(src, eLastPart::Kept, &source) || !FindPlace(dst, eLastPart::Followed, &target) ||
+      !MayReplace(target.Folder(), target.Name()))
+    return FALSE;
   FolderListings().ForgetAll();  // both folders, and the moved folder's own listings
-  if (rename(src.c_str(), dst.c_str()) == 0) return TRUE;
+  if (renameat(source.Folder(), source.Name(), target.Folder(), target.Name()) == 0) return TRUE;
   // A link's file on another file system stays where the link says: it is replaced by a
   // copy, as a move that may copy does.
-  const bool linked = dst != named;
-  if (errno != EXDEV || !(linked || (flags & MOVEFILE_COPY_ALLOWED))) return Fail(errno);
+  if (errno != EXDEV || !(target.Followed() || (flags & MOVEFILE_COPY_ALLOWED))) return Fail(errno);
   // Across file systems a copy beside the target takes its place only when whole: a copy
   // that fails (a full disk) leaves the target as it was, never cut or removed.
   if (!CopyIntoPlace(from, to, true)) return FALSE;
-  if (unlink(src.c_str()) != 0) return Fail(errno);
+  if (unlinkat(source.Folder(), source.Name(), 0) != 0) return Fail(errno);
   return TRUE;
 }
 
@@ -919,12 +903,12 @@ BOOL MoveFileA(LPCSTR from, LPCSTR to) { return MoveFileExA(from, to, 0); }
 BOOL CreateHardLinkA(LPCSTR newName, LPCSTR existing, void*) {
   if (!newName || !*newName || !existing || !*existing) return Fail(ENOENT);
   const std::string dst = HostPath(newName);
-  const std::string named = HostPath(existing);
-  std::string file = named;
   // A second name of the file a symbolic link names, not of the link (inside the project
   // only): a backup made so holds the file's bytes.
-  if (!StaysInProject(dst, dst) || !FollowLinks(file) || !StaysInProject(named, file)) return FALSE;
-  if (linkat(AT_FDCWD, file.c_str(), AT_FDCWD, dst.c_str(), 0) != 0) return Fail(errno);
+  cPlace made, file;
+  if (!FindPlace(dst, eLastPart::Kept, &made) || !FindPlace(HostPath(existing), eLastPart::Followed, &file))
+    return FALSE;
+  if (linkat(file.Folder(), file.Name(), made.Folder(), made.Name(), 0) != 0) return Fail(errno);
   FolderListings().ForgetFolderOf(dst);
   return TRUE;
 }
@@ -1104,35 +1088,75 @@ BOOL PathFileExistsA(LPCSTR path) { return GetFileAttributesA(path) != INVALID_F
 
 BOOL PathIsRelativeA(LPCSTR path) { return path && !IsAbsoluteWindowsPath(path) ? TRUE : FALSE; }
 
+namespace {
+
+// Copies a plain file as a new file at a name in an open folder, with its permissions; a
+// file that stands there stays as it is (0). 0, or the errno of the failure.
+int CopyFileAt(const std::string& from, const struct stat& st, int folder, const char* name) {
+  const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return errno;
+  const mode_t mode = st.st_mode & 0777;
+  const int out = openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  int err = out < 0 ? (errno == EEXIST ? 0 : errno) : CopyOpenFile(in, out);
+  if (out >= 0 && err == 0 && fchmod(out, mode) != 0) err = errno;
+  if (out >= 0 && close(out) != 0 && err == 0) err = errno;
+  close(in);
+  return err;
+}
+
+// Copies a folder, or a file, with everything in it to a name in an open folder, each
+// entry made relative to the folder made before it, never through a link; what stands
+// there already stays (a folder there takes what it lacks). 0, or the errno of the failure.
+int CopyTreeAt(const std::string& from, int folder, const char* name) {
+  struct stat st;
+  if (stat(from.c_str(), &st) != 0) return errno;
+  if (S_ISREG(st.st_mode)) return CopyFileAt(from, st, folder, name);
+  if (!S_ISDIR(st.st_mode)) return ENXIO;  // no plain file: never copied as one
+  if (mkdirat(folder, name, st.st_mode & 0777) != 0 && errno != EEXIST) return errno;
+  const int made = openat(folder, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (made < 0) return errno;
+  DIR* d = opendir(from.c_str());
+  int err = d ? 0 : errno;
+  while (err == 0) {
+    errno = 0;
+    const dirent* e = readdir(d);
+    if (!e) {
+      err = errno;
+      break;
+    }
+    const std::string_view entry = e->d_name;
+    if (entry != "." && entry != "..") err = CopyTreeAt(JoinHost(from, e->d_name), made, e->d_name);
+  }
+  if (d) closedir(d);
+  close(made);
+  return err;
+}
+
+}  // namespace
+
 bool CopyFolderTree(const char* from, const char* to) {
   if (!from || !*from || !to || !*to) return false;
-  std::error_code ec;
-  fs::path src = HostPath(from);
-  fs::path dst = HostPath(to);
-  if (!StaysInProject(dst.string(), dst.string())) return false;
-  const fs::file_status source = fs::status(src, ec);
-  if (!fs::is_directory(source)) return Fail(ec ? ec.value() : fs::exists(source) ? ENOTDIR : ENOENT);
+  const std::string src = HostPath(from);
+  cPlace target;
+  if (!FindPlace(HostPath(to), eLastPart::Kept, &target)) return false;
+  struct stat st;
+  if (stat(src.c_str(), &st) != 0) return Fail(errno);
+  if (!S_ISDIR(st.st_mode)) return Fail(ENOTDIR);
   // Whatever stands at the target (a symbolic link that names nothing too) is not this call's.
-  std::error_code there;
-  const bool existed = fs::exists(fs::symlink_status(dst, there));
-  fs::copy(src, dst, fs::copy_options::recursive | fs::copy_options::skip_existing, ec);
+  const bool existed = fstatat(target.Folder(), target.Name(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+  const int err = CopyTreeAt(src, target.Folder(), target.Name());
   FolderListings().ForgetAll();
-  if (ec) {
-    std::error_code removed;
-    if (!existed) fs::remove_all(dst, removed);
-    return Fail(ec.value());
-  }
-  return true;
+  if (err != 0 && !existed) RemoveTreeAt(target.Folder(), target.Name());
+  return err == 0 || Fail(err);
 }
 
 bool DeleteFolderTree(const char* path) {
   if (!path || !*path) return Fail(ENOENT);
-  const std::string host = HostPath(path);
-  if (!StaysInProject(host, host)) return false;
-  std::error_code ec;
-  fs::remove_all(host, ec);
+  cPlace place;
+  if (!FindPlace(HostPath(path), eLastPart::Kept, &place)) return false;
+  const int err = RemoveTreeAt(place.Folder(), place.Name());
   FolderListings().ForgetAll();
-  return ec ? Fail(ec.value()) : true;
+  return err == 0 || Fail(err);
 }
 
 bool GetUserBaseFolder(const char* variable, const char* homeFolder, std::string& folder) {

@@ -33,14 +33,19 @@ constexpr DWORD ERROR_FILE_TOO_LARGE = 223;
 // What a write refused at a symbolic link that leads out of the project folder gives as
 // the last error (errno EACCES).
 constexpr DWORD ERROR_LINK_LEAVES_PROJECT = 224;
+// What a save at a name that is a folder, or a link to one, gives as the last error (errno
+// EISDIR): a file is never put in a folder's place.
+constexpr DWORD ERROR_IS_A_FOLDER = 225;
 
 // The project folder the program works on (a Windows path, "." for the current folder): a
 // write into it follows a symbolic link only to a place inside it, compared by real
 // paths, so that a link in a project handed on (an unpacked archive keeps its links)
 // never makes a save create, replace or remove a file elsewhere. Each program sets it at
 // its start, once the current folder is the project's; while none is set (the tools)
-// links are followed wherever they lead. False, with the reason, when the folder cannot
-// be resolved (then none is set); null or "" sets none.
+// links are followed wherever they lead. The folder is held open from then on, and every
+// write walks its name from it a part at a time (platform/core/places.h), so that a folder
+// exchanged for a link between the check and the write cannot take the write out of it. False, with the reason, when
+// the folder cannot be resolved (then none is set); null or "" sets none.
 bool SetProjectFolder(const char* windowsPath);
 // The real host path of the project folder set; empty when none is.
 std::string GetProjectFolder();
@@ -82,18 +87,29 @@ void IgnoreFileSizeLimitSignal();
 // that file lies inside the project folder (see SetProjectFolder); a link that leads out
 // of it is refused (ERROR_LINK_LEAVES_PROJECT), and so is one that another user made in a
 // folder that anyone may write and only owners delete from (a sticky /tmp), as the system
-// refuses to open through it. A replaced file keeps its permissions, and its owner and
-// group where the system lets the writer give them. Every failure of the file calls here
-// leaves its reason in the last error and in errno alike.
+// refuses to open through it. A folder at the name, or a link to one, is refused
+// (ERROR_IS_A_FOLDER). A replaced file keeps its permissions, and its owner and group
+// where the system lets the writer give them; a new file has those of a new file (0666
+// less the umask). Every failure of the file calls here leaves its reason in the last
+// error and in errno alike.
 bool WriteFileAtomic(const char* windowsPath, const void* data, size_t size);
+
+// A file's identity (device and inode), to tell it from another at the same name.
+struct sFileIdentity {
+  unsigned long long device = 0;
+  unsigned long long inode = 0;
+  bool operator==(const sFileIdentity&) const = default;
+};
 
 // The same in steps, for data written a part at a time: Open makes the temporary file,
 // Commit puts it in place of the target and syncs the folder, so that the new file stays
 // after a power loss once Commit said so; a file not committed (a failed write or commit,
 // an Abandon, the destructor) leaves the target as it was and no temporary file behind.
-// Open also removes the temporary files of this same file that ended processes left
-// beside it (a process killed in the middle of its write): "<name>.tmp<pid>_<n>", never
-// another file's.
+// Open holds the target's folder open: the temporary file is made, renamed and removed in
+// that folder, whatever is renamed meanwhile. Open also removes the temporary files of
+// this same file that ended processes of this user left beside it (a process killed in
+// the middle of its write): a plain file "<name>.tmp<pid>_<n>" of this user's, its numbers
+// as this class writes them; never another file, nor a link.
 class cAtomicFile {
  public:
   cAtomicFile() = default;
@@ -105,20 +121,42 @@ class cAtomicFile {
   // when the file in the path's place may not be replaced (ERROR_ACCESS_DENIED: its own
   // permissions forbid writing it, as a read-only file on Windows). mode: the new file's
   // permissions, which the temporary file has from its start (less the umask); -1 keeps
-  // those of the file it replaces (0644 less the umask for a new file).
+  // those of the file it replaces (0666 less the umask for a new file).
   bool Open(const char* windowsPath, int mode = -1);
+  // As Open for a file that is never reached through a link (a log): a symbolic link at
+  // the name, or anything but a plain file, is refused as no plain file
+  // (ERROR_BAD_FILE_TYPE), a folder as one (ERROR_ACCESS_DENIED).
+  bool OpenWithoutLink(const char* windowsPath);
   bool Write(const void* data, size_t size);
   bool Commit();
   void Abandon();
+  // The file the last successful Commit put in place.
+  const sFileIdentity& Committed() const { return m_Committed; }
 
  private:
+  bool Begin(const char* windowsPath, int mode, bool followLink);
+  void CloseFolder();
+
   int m_fd = -1;
+  int m_folder = -1;  // the target's folder, held from Open to Commit or Abandon
   int m_mode = -1;
   bool m_failed = false;
-  int m_error = 0;  // errno of the write that failed
-  std::string m_target;
-  std::string m_temp;
+  int m_error = 0;       // errno of the write that failed
+  std::string m_target;  // the host path asked for (for the folder listings)
+  std::string m_name;    // the target's name in its folder
+  std::string m_temp;    // the temporary file's name in that folder
+  sFileIdentity m_Committed;
 };
+
+// A log that each run starts afresh and adds lines to (a report): started as a new empty
+// file that takes the name's place, as a save, so that a file of other names too (a hard
+// link) is neither cut nor written, and a link at the name is refused as no plain file.
+// *started: the new file. False with the reason in the last error and errno.
+bool StartLogFile(const char* windowsPath, sFileIdentity* started);
+// The log at the name opened for adding at its end ("r+b", at its end), while it is still
+// the file started; null when it is gone, or another file stands at its name
+// (ERROR_FILE_NOT_FOUND), or it cannot be opened for writing (the reason).
+FILE* OpenLogFile(const char* windowsPath, const sFileIdentity& started);
 
 // Makes every later write of cAtomicFile fail as the host's write would with errno err
 // (ENOSPC: the disk is full); 0 writes again. For tests of what the player is told.

@@ -7,10 +7,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 
 #include "platform/core/files.h"
 #include "platform/core/lasterror.h"
+#include "platform/core/places.h"
 
 namespace {
 
@@ -21,48 +21,27 @@ bool NewEntryFailed(int err) {
   return false;
 }
 
-// The entry at a path held without being opened for reading or writing (a link itself).
-int OpenEntry(const std::string& hostPath) { return open(hostPath.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC); }
-
-// Writes all of the bytes; 0, or the errno of the write that failed.
-int WriteWhole(int fd, const char* p, size_t size) {
-  while (size > 0) {
-    const ssize_t n = write(fd, p, size);
-    if (n < 0 && errno != EINTR) return errno;
-    if (n > 0) {
-      p += n;
-      size -= static_cast<size_t>(n);
-    }
-  }
-  return 0;
-}
-
-// Copies the open file in into the open file out; 0, or the errno of the failure.
-int CopyOpenFile(int in, int out) {
-  std::vector<char> buffer(size_t{1} << 16);
-  for (;;) {
-    const ssize_t n = read(in, buffer.data(), buffer.size());
-    if (n == 0) return fsync(out) == 0 ? 0 : errno;
-    if (n < 0 && errno != EINTR) return errno;
-    if (n > 0) {
-      if (const int err = WriteWhole(out, buffer.data(), static_cast<size_t>(n))) return err;
-    }
-  }
+// The entry at a path held without being opened for reading or writing (a link itself),
+// found as every write finds its place; -1 with errno when there is none.
+int OpenEntry(const std::string& hostPath) {
+  cPlace place;
+  if (!FindPlace(hostPath, eLastPart::Kept, &place)) return -1;
+  return openat(place.Folder(), place.Name(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
 }
 
 // Copies a file into a new file made where nothing stands at `to` (never through a link),
 // held in *made as soon as it is there; 0, or the errno of the failure.
-int CopyToNewFile(const std::string& from, const std::string& to, cMadeEntry* made) {
-  const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+int CopyToNewFile(const cPlace& from, const cPlace& to, cMadeEntry* made) {
+  const int in = openat(from.Folder(), from.Name(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (in < 0) return errno;
-  const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  const int out = openat(to.Folder(), to.Name(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode);
   int err = 0;
   if (out < 0) {
     err = errno;
   } else if (!made->HoldOpen(dup(out))) {
     err = errno;
-  } else {
-    err = CopyOpenFile(in, out);
+  } else if ((err = CopyOpenFile(in, out)) == 0 && fsync(out) != 0) {
+    err = errno;
   }
   if (out >= 0 && close(out) != 0 && err == 0) err = errno;
   close(in);
@@ -100,15 +79,22 @@ bool cMadeEntry::HoldOpen(int fd) {
 bool cMadeEntry::Hold(const std::string& hostPath) { return HoldOpen(OpenEntry(hostPath)); }
 
 bool cMadeEntry::IsAt(const std::string& hostPath) const {
+  cPlace place;
   struct stat st;
-  return m_fd >= 0 && lstat(hostPath.c_str(), &st) == 0 && st.st_dev == m_device && st.st_ino == m_inode;
+  return m_fd >= 0 && FindPlace(hostPath, eLastPart::Kept, &place) &&
+         fstatat(place.Folder(), place.Name(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == m_device &&
+         st.st_ino == m_inode;
 }
 
 bool cMadeEntry::RemoveAt(const std::string& hostPath) const {
+  if (m_fd < 0) return true;
+  cPlace place;
   struct stat st;
-  if (m_fd < 0 || lstat(hostPath.c_str(), &st) != 0) return m_fd < 0 || errno == ENOENT || NewEntryFailed(errno);
+  if (!FindPlace(hostPath, eLastPart::Kept, &place) ||
+      fstatat(place.Folder(), place.Name(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    return errno == ENOENT || NewEntryFailed(errno);
   if (st.st_dev != m_device || st.st_ino != m_inode) return true;
-  const int gone = S_ISDIR(st.st_mode) ? rmdir(hostPath.c_str()) : unlink(hostPath.c_str());
+  const int gone = unlinkat(place.Folder(), place.Name(), S_ISDIR(st.st_mode) ? AT_REMOVEDIR : 0);
   return gone == 0 || NewEntryFailed(errno);
 }
 
@@ -119,30 +105,34 @@ void cMadeEntry::Release() {
 
 bool MakeNewFolder(const std::string& hostPath, cMadeEntry* made) {
   made->Release();
-  if (mkdir(hostPath.c_str(), 0755) != 0) return NewEntryFailed(errno);
-  return made->Hold(hostPath);
+  cPlace place;
+  if (!FindPlace(hostPath, eLastPart::Kept, &place)) return false;
+  if (mkdirat(place.Folder(), place.Name(), 0755) != 0) return NewEntryFailed(errno);
+  return made->HoldOpen(openat(place.Folder(), place.Name(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
 }
 
 bool MoveToNewName(const std::string& from, const std::string& to, cMadeEntry* made) {
   made->Release();
+  cPlace source, target;
+  if (!FindPlace(from, eLastPart::Kept, &source) || !FindPlace(to, eLastPart::Kept, &target)) return false;
   // Held from before its move: the same file under its new name.
   cMadeEntry file;
-  if (!file.Hold(from)) return false;
+  if (!file.HoldOpen(openat(source.Folder(), source.Name(), O_PATH | O_NOFOLLOW | O_CLOEXEC))) return false;
   int err = 0;
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) err = errno;
+  if (renameat2(source.Folder(), source.Name(), target.Folder(), target.Name(), RENAME_NOREPLACE) != 0) err = errno;
   if (err == EINVAL || err == ENOSYS || err == EOPNOTSUPP) {
     // A file system whose rename cannot refuse to replace: a second name, which never
     // replaces, then the first goes.
-    err = link(from.c_str(), to.c_str()) == 0 ? 0 : errno;
-    if (err == 0) unlink(from.c_str());
+    err = linkat(source.Folder(), source.Name(), target.Folder(), target.Name(), 0) == 0 ? 0 : errno;
+    if (err == 0) unlinkat(source.Folder(), source.Name(), 0);
   }
   if (err == 0) {
     *made = static_cast<cMadeEntry&&>(file);
     return true;
   }
   // Onto another file system: a copy.
-  if (err == EXDEV) err = CopyToNewFile(from, to, made);
-  if (err == 0) unlink(from.c_str());
+  if (err == EXDEV) err = CopyToNewFile(source, target, made);
+  if (err == 0) unlinkat(source.Folder(), source.Name(), 0);
   return err == 0 || NewEntryFailed(err);
 }
 

@@ -1,8 +1,10 @@
 // Folders and files made so that none ever takes the place of anything that stands at its
 // name, each known by its identity so that it is taken away again only while it is the
 // one that was made: for writing a new tree into a folder where others may write at the
-// same time (the project maker). Host paths (UTF-8, '/'); every failure leaves its reason
-// in errno and in the last error alike.
+// same time (the project maker). Each path is walked to its folder as every write of the
+// file calls is (places.h), and the entry made, moved or removed relative to that folder.
+// Host paths (UTF-8, '/'); every failure leaves its reason in errno and in the last error
+// alike.
 #pragma once
 
 #include <string>

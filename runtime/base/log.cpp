@@ -18,10 +18,12 @@ namespace {
 struct LogState {
   std::mutex lock;  // one line at a time when several threads log at once
   std::string reportPath;
+  sFileIdentity report;         // the report file this run started; lines go into it only
   bool reportToStderr = false;  // ReportToStandardError: the lines go there, not to reportPath
   bool ecEnabled = false;
   bool ecStarted = false;
   std::string ecPath;
+  sFileIdentity ec;
 };
 
 // Never destroyed, like the thread registry and the handle table: a worker may still
@@ -31,13 +33,12 @@ LogState& State() {
   return *state;
 }
 
-// Appends text and CR LF to an existing file ("rt+" and a seek to the end). A file that
-// does not exist is not created.
-int AppendLine(const std::string& path, const char* text) {
+// Appends text and CR LF to the log this run started at the path (at its end); a file
+// that is gone is not made again, and another file at its name is never written.
+int AppendLine(const std::string& path, const sFileIdentity& started, const char* text) {
   if (path.empty()) return 0;
-  FILE* f = OpenHostFile(path.c_str(), "r+b");
+  FILE* f = OpenLogFile(path.c_str(), started);
   if (!f) return 0;
-  std::fseek(f, 0, SEEK_END);
   std::fputs(text, f);
   std::fputs("\r\n", f);
   std::fclose(f);
@@ -47,7 +48,7 @@ int AppendLine(const std::string& path, const char* text) {
 // A report line, to the report file or to standard error; called with the lock held.
 int AppendReportLine(const char* text) {
   LogState& s = State();
-  if (!s.reportToStderr) return AppendLine(s.reportPath, text);
+  if (!s.reportToStderr) return AppendLine(s.reportPath, s.report, text);
   const std::string line = Cp932ToUtf8(text) + "\n";
   std::fputs(line.c_str(), stderr);
   return 1;
@@ -75,31 +76,24 @@ __attribute__((format(printf, 1, 0))) std::string Format1024(const char* format,
 int WriteECLocked(const char* text) {
   LogState& s = State();
   if (!s.ecEnabled) return 0;
-  FILE* f = nullptr;
+  // The first write of a run starts it afresh, a new file in the name's place.
   if (!s.ecStarted) {
     s.ecStarted = true;
-    f = OpenHostFile(s.ecPath.c_str(), "wb");
-  } else {
-    f = OpenHostFile(s.ecPath.c_str(), "r+b");
-    if (f) std::fseek(f, 0, SEEK_END);
+    if (!StartLogFile(s.ecPath.c_str(), &s.ec)) return 0;
   }
-  if (!f) return 0;
-  std::fputs(text, f);
-  std::fputs("\r\n", f);
-  std::fclose(f);
-  return 1;
+  return AppendLine(s.ecPath, s.ec, text);
 }
 
 }  // namespace
 
 int OpenReportFile(const char* path) {
   if (!path || !*path) return 0;
-  FILE* f = OpenHostFile(path, "wb");
-  if (!f) return 0;
-  std::fclose(f);
+  sFileIdentity started;
+  if (!StartLogFile(path, &started)) return 0;
   {
     std::lock_guard<std::mutex> guard(State().lock);
     State().reportPath = path;
+    State().report = started;
     State().reportToStderr = false;
   }
   // The platform layer's notes (the boxes that tell of a fault, display errors) go into it.

@@ -1,16 +1,18 @@
 // The report log and the error-check log of a program.
 //
 // Each line is the text followed by CR LF, with no time stamp; the files are never held
-// open between writes. The error-check log can be switched off as a whole (both programs
-// do), and then its writes do nothing.
+// open between writes. Each run starts a log as a new empty file in its name's place, as a
+// save writes a file, and adds lines only to that file: one that has other names too (a
+// hard link) is never cut or written, nor another file put at its name meanwhile. The error-check log can be switched
+// off as a whole (both programs do), and then its writes do nothing.
 #pragma once
 
 #include "platform/core/wintypes.h"
 
 #define QM_PRINTF(fmt, args) __attribute__((format(printf, fmt, args)))
 
-// Creates or empties the report file and remembers its path; 0 when it cannot be created
-// (errno then tells why).
+// Starts the report file afresh (a new empty file at the path) and remembers it; 0 when it
+// cannot be made (errno and the last error then tell why).
 int OpenReportFile(const char* path);
 // For a program whose report file cannot be made (a project on a read-only medium): the
 // report's lines go to standard error (as UTF-8) from now on, and everything that needs a

@@ -28,6 +28,7 @@
 #include "platform/core/files.h"
 #include "platform/core/msgbox.h"
 #include "support/child_process.h"
+#include "support/project_folder.h"
 #include "support/scoped_echo.h"
 #include "support/small_file_system.h"
 #include "support/temp_folder.h"
@@ -371,6 +372,57 @@ TEST(ProjectMakerProgram, NothingOfThePersonsIsWrittenOver) {
     EXPECT_EQ(1, std::count(out.begin(), out.end(), '\n')) << out;
     fs::remove_all("mine");
     fs::remove("elsewhere.bmp");
+  }
+}
+
+// A folder the game and the editor save into, linked out of the project folder (directly,
+// or through its parent), is refused before anything is written, named with the reason:
+// the programs would refuse every save into it. A link at such a folder to one inside the
+// project, and a media folder linked anywhere, make a project whose saves go through.
+TEST(ProjectMakerProgram, AFolderTheProgramsSaveIntoMayLinkOnlyInsideTheProject) {
+  namespace fs = std::filesystem;
+  TempFolder dir;
+  fs::create_directories("elsewhere/user_data/story");
+  fs::create_directory("elsewhere/bmp");
+  const struct {
+    const char* what;
+    std::function<void()> link;
+    const char* named;  // the folder the refusal names; null: a project is made
+  } cases[] = {
+      {"user_data linked out", [] { fs::create_directory_symlink("../elsewhere/user_data", "mine/user_data"); },
+       "user_data"},
+      {"a folder in user_data linked out",
+       [] {
+         fs::create_directory("mine/user_data");
+         fs::create_directory_symlink("../../elsewhere/user_data/story", "mine/user_data/story");
+       },
+       "user_data/story"},
+      {"e_data linked out", [] { fs::create_directory_symlink("../elsewhere/bmp", "mine/e_data"); }, "e_data"},
+      {"user_data linked inside",
+       [] {
+         fs::create_directory("mine/kept");
+         fs::create_directory_symlink("kept", "mine/user_data");
+       },
+       nullptr},
+      {"bmp linked out", [] { fs::create_directory_symlink("../elsewhere/bmp", "mine/bmp"); }, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::create_directory("mine");
+    c.link();
+    const auto before = Entries(".");
+    std::string out;
+    if (c.named) {
+      EXPECT_EQ(1, RunMaker("mine", &out)) << out;
+      EXPECT_EQ(before, Entries("."));
+      EXPECT_EQ(0u, out.rfind(std::string("mine: ") + c.named + ": a symbolic link that leads out of the project", 0))
+          << out;
+    } else {
+      EXPECT_EQ(0, RunMaker("mine", &out)) << out;
+      const ScopedProjectFolder project("mine");
+      EXPECT_TRUE(WriteFileAtomic("mine\\user_data\\Window.dat", "new", 3));
+    }
+    fs::remove_all("mine");
   }
 }
 

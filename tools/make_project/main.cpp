@@ -21,6 +21,9 @@ void Usage(std::FILE* out, const char* program) {
                "where a file, a link or a folder stands at a name it would write (System.ini,\n"
                "bmp/Window.bmp), it writes nothing, names them and ends with exit code 1; one\n"
                "that comes while it writes stops it so, and it takes away only what it made.\n"
+               "A folder may be a link to one elsewhere, but the folders the game and the\n"
+               "editor save into (user_data, e_data) only to one inside the project: a link\n"
+               "out of it there is refused, as the programs never save through one.\n"
                "Then open it in the editor:\n"
                "  quillmoor-editor --project FOLDER\n",
                program);

@@ -270,7 +270,8 @@ std::filesystem::file_status EntryAt(const char* windowsPath) {
 
 // The names of the person's where a run would write, as they stand in the folder: a file,
 // a link or a folder at a file's name (System.ini, the media), and anything but a folder at
-// a folder's name (a link to a folder is the person's way to keep the files elsewhere).
+// a folder's name (a link to a folder is the person's way to keep the files elsewhere: the
+// media anywhere, the folders the programs save into inside the project, see LinkedOut).
 std::vector<std::string> ExistingNames(const std::vector<sMediaFile>& media) {
   namespace fs = std::filesystem;
   std::vector<std::string> names;
@@ -284,6 +285,41 @@ std::vector<std::string> ExistingNames(const std::vector<sMediaFile>& media) {
     if (fs::exists(EntryAt(folder)) && !fs::is_directory(HostPath(folder), ec)) names.push_back(HostPath(folder));
   }
   return names;
+}
+
+// The folders the game and the editor save their files into, which they write only
+// inside the project folder: a link there that leads out of it would have every save
+// refused.
+const char* const kSavedInto[] = {
+    "e_data", "user_data", "user_data\\story", "user_data\\challenge", "user_data\\free", "user_data\\rpl4",
+};
+
+// The folders the programs save into that stand in the folder as links (or inside one)
+// leading out of it, by their host paths (a folder inside one named is not named again);
+// the media folders the programs only read may lead anywhere.
+std::vector<std::string> LinkedOut() {
+  namespace fs = std::filesystem;
+  std::vector<std::string> names;
+  std::error_code ec;
+  const fs::path project = fs::canonical(".", ec);
+  for (const char* folder : kSavedInto) {
+    const std::string host = HostPath(folder);
+    // Missing (the run makes it), or in a folder already named.
+    if (!fs::is_directory(host, ec) || (!names.empty() && host.starts_with(names.back() + "/"))) continue;
+    const std::string real = fs::canonical(host, ec).string();
+    const std::string inside = project.string() + (project == "/" ? "" : "/");
+    if (ec || (real != project.string() && real.compare(0, inside.size(), inside) != 0)) names.push_back(host);
+  }
+  return names;
+}
+
+// "a, b: a symbolic link ... (nothing was written: ...)", the folders linked out.
+std::string LinkedOutText(const std::vector<std::string>& names) {
+  std::string text;
+  for (size_t i = 0; i < names.size(); ++i) text += (i ? ", " : "") + names[i];
+  return text + ": " + FileErrorText(ERROR_LINK_LEAVES_PROJECT) +
+         ", where the game and the editor never save (nothing was written: make it a folder of the project, or "
+         "link it to a folder inside the project)";
 }
 
 // "already exists: a, b, c, ... and 4 more", the first few names of many.
@@ -307,8 +343,11 @@ int MakeProject(std::string* error, bool withMedia) {
     // place of anything).
     const std::vector<sMediaFile> media = withMedia ? ProjectMedia() : std::vector<sMediaFile>();
     const std::vector<std::string> existing = ExistingNames(media);
+    const std::vector<std::string> linkedOut = LinkedOut();
     if (!existing.empty()) {
       text = AlreadyExists(existing);
+    } else if (!linkedOut.empty()) {
+      text = LinkedOutText(linkedOut);
     } else if (MakeAndPlace(media, &text)) {
       return 1;
     }

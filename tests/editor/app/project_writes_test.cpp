@@ -2,13 +2,15 @@
 // of the project folder (as a project handed on in an archive may hold): the editor's own
 // write of it is refused, nothing outside the project is created or changed, the link
 // stays, and where the write tells the person (its box, its report line, the end's
-// message) that names the file and says why.
+// message) that names the file and says why. The same with the file's folder exchanged
+// for a link to a copy outside again and again while the editor writes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,6 +28,7 @@
 #include "platform/core/lasterror.h"
 #include "platform/core/msgbox.h"
 #include "runtime/base/log.h"
+#include "support/folder_swapper.h"
 #include "support/made_project.h"
 #include "support/project_folder.h"
 #include "support/scoped_echo.h"
@@ -138,6 +141,66 @@ TEST(EditorWrites, NoWriteFollowsALinkOutOfTheProject) {
     if (existed) std::ofstream(w.link, std::ios::binary) << kept;
   }
   ClearRecordedMessageBoxes();
+  ResetLogsForTest();
+}
+
+// Everything under a folder, links not followed: each file's bytes, each folder and each
+// link's target, by path.
+std::map<std::string, std::string> Everything(const fs::path& folder) {
+  std::map<std::string, std::string> tree;
+  for (const auto& e : fs::recursive_directory_iterator(folder)) {
+    const std::string path = fs::relative(e.path(), folder).string();
+    tree[path] = e.is_symlink()     ? "-> " + fs::read_symlink(e.path()).string()
+                 : e.is_directory() ? "folder"
+                                    : TempFolder::ReadText(e.path());
+  }
+  return tree;
+}
+
+// Each write in the table, twenty times while another thread exchanges its file's folder
+// for a link to a copy of that folder outside the project: the copy outside stays as it
+// was (no file created, replaced or left there), and each write refused says it would
+// leave the project.
+TEST(EditorWrites, NoWriteLeavesTheProjectWhileItsFolderIsExchangedForALink) {
+  TempFolder folder;
+  ScopedMessageBoxEcho quiet(false);
+  fs::create_directory("project");
+  fs::current_path("project");
+  std::string error;
+  ASSERT_EQ(1, MakeTestProject(&error)) << error;
+  ASSERT_TRUE(PrepareProjectFolders());
+  ASSERT_TRUE(LoadEditorProject());
+  ReleaseProjectBitmaps();
+  const ScopedProjectFolder project(".");
+  ASSERT_TRUE(project.Set());
+  ResetLogsForTest();
+  ASSERT_EQ(1, OpenReportFile("Report_Editor.txt"));
+  const fs::path outside = folder.Path() / "outside";
+  for (const sEditorWrite& w : EditorWrites()) {
+    if (w.refusal != ERROR_LINK_LEAVES_PROJECT) continue;  // a move that never replaces a name
+    SCOPED_TRACE(w.link);
+    const std::string place = fs::path(w.link).parent_path().string();
+    fs::remove_all(outside);
+    fs::create_directories(outside);
+    fs::copy(place, outside / "copy", fs::copy_options::recursive);
+    fs::create_directory_symlink(outside / "copy", place + ".link");
+    const auto before = Everything(outside);
+    std::map<DWORD, int> refused;
+    {
+      FolderSwapper swapper(place, place + ".link");
+      for (int i = 0; i < 20; ++i) {
+        std::string told;
+        SetLastError(ERROR_SUCCESS);
+        if (!w.write(told)) ++refused[GetLastError()];
+      }
+    }
+    ClearRecordedMessageBoxes();
+    EXPECT_EQ(Everything(outside), before);
+    for (const auto& [code, times] : refused) {
+      EXPECT_EQ(code, ERROR_LINK_LEAVES_PROJECT) << times << " refused with " << FileErrorText(code);
+    }
+    fs::remove(place + ".link");
+  }
   ResetLogsForTest();
 }
 

@@ -131,17 +131,29 @@ TEST(UserSettings, TheFolderFollowsTheConfigVariableThenHome) {
   EXPECT_FALSE(GetUserSettingsFolder("quillmoor", found));
 }
 
+// The highest process number of this system.
+long HighestProcessNumber() {
+  long highest = 0;
+  std::ifstream("/proc/sys/kernel/pid_max") >> highest;
+  return highest;
+}
+
 // A process killed in the middle of a save leaves its temporary file; the next save of
 // that same file removes it, but never one of a process that still runs, nor any other
 // name of the folder however like a temporary file it looks: another file's save (one in
-// progress on a machine that shares the folder), a person's file.
+// progress on a machine that shares the folder), a person's file, a name whose numbers a
+// save never writes (a leading zero, a process number past the system's highest), a link
+// (nor the file it names), another user's file.
 TEST(AtomicWrite, TemporaryFilesOfEndedProcessesAreRemovedOnTheNextWrite) {
   TempFolder folder;
   const pid_t ended = EndedProcessId();
   ASSERT_GT(ended, 0);
+  const long highest = HighestProcessNumber();
+  ASSERT_GT(highest, 0);
   const std::string dead = std::to_string(ended);
   const std::string live = std::to_string(getpid());
-  const std::string stale[] = {"save.dat.tmp" + dead + "_123", "save.dat.tmp" + dead + "_9"};
+  const std::string stale[] = {"save.dat.tmp" + dead + "_123", "save.dat.tmp" + dead + "_9",
+                               "save.dat.tmp" + dead + "_0", "save.dat.tmp" + dead + "_16777215"};
   const std::string kept[] = {"save.dat.tmp" + live + "_5",  // a write of a running process
                               "notes.tmp" + dead,            // not a temporary name
                               "save.dat.tmp" + dead + "_1.bak",
@@ -150,12 +162,34 @@ TEST(AtomicWrite, TemporaryFilesOfEndedProcessesAreRemovedOnTheNextWrite) {
                               "Story01.dat.tmp" + dead + "_9",  // another file's
                               "budget.ods.tmp999999_1",         // a person's file
                               "old.save.dat.tmp" + dead + "_1",
-                              "SAVE.DAT.tmp" + dead + "_1"};
+                              "SAVE.DAT.tmp" + dead + "_1",
+                              "save.dat.tmp0" + dead + "_1",  // numbers a save never writes
+                              "save.dat.tmp" + dead + "_01",
+                              "save.dat.tmp" + dead + "_16777216",
+                              "save.dat.tmp" + std::to_string(highest + 1) + "_1",
+                              "save.dat.tmp4194303_7",
+                              "save.dat.tmp99999999999999999999_1"};
   for (const std::string& name : stale) std::ofstream(name) << "half";
   for (const std::string& name : kept) std::ofstream(name) << "keep";
+  // A link at a temporary file's name, to a person's file: neither goes.
+  std::ofstream("mine.txt") << "mine";
+  const std::string link = "save.dat.tmp" + dead + "_3";
+  fs::create_symlink("mine.txt", link);
+  // Another user's file (needs root to make one).
+  const std::string others = "save.dat.tmp" + dead + "_4";
+  const bool root = geteuid() == 0;
+  if (root) {
+    std::ofstream(others) << "theirs";
+    ASSERT_EQ(chown(others.c_str(), 65534, 65534), 0);
+  }
   ASSERT_TRUE(WriteFileAtomic("save.dat", "x", 1));
   for (const std::string& name : stale) EXPECT_FALSE(fs::exists(name)) << name;
   for (const std::string& name : kept) EXPECT_TRUE(fs::exists(name)) << name;
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+  EXPECT_EQ(Read("mine.txt"), "mine");
+  if (root) {
+    EXPECT_EQ(Read(others), "theirs");
+  }
   EXPECT_EQ(Read("save.dat"), "x");
 }
 

@@ -13,12 +13,14 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/files.h"
@@ -159,7 +161,7 @@ TEST(FilePermissions, AnotherUsersFileIsNotReplaced) {
 }
 
 // A replaced file keeps its permissions (a file private to its owner stays private); a new
-// one gets 0644 less the umask, and a moved file keeps its own.
+// one gets 0666 less the umask, and a moved file keeps its own.
 TEST(FilePermissions, AReplacedFileKeepsItsPermissions) {
   TempFolder folder;
   const mode_t mask = umask(022);
@@ -179,8 +181,14 @@ TEST(FilePermissions, AReplacedFileKeepsItsPermissions) {
     EXPECT_EQ(ModeOf("moved.dat"), mode);
     fs::remove("moved.dat");
   }
-  ASSERT_TRUE(WriteFileAtomic("new.dat", "x", 1));
-  EXPECT_EQ(ModeOf("new.dat"), 0644u);
+  // A new file follows the umask, as a desktop program's files do.
+  for (const auto& [newMask, newMode] : {std::pair{022u, 0644u}, std::pair{002u, 0664u}, std::pair{077u, 0600u}}) {
+    SCOPED_TRACE(newMask);
+    umask(newMask);
+    fs::remove("new.dat");
+    ASSERT_TRUE(WriteFileAtomic("new.dat", "x", 1));
+    EXPECT_EQ(ModeOf("new.dat"), newMode);
+  }
   umask(mask);
 }
 
@@ -394,7 +402,8 @@ TEST(SymbolicLinks, ASaveReplacesTheFileTheLinkNamesAndTheLinkStays) {
 }
 
 // A link to something no save may replace with a file (a pipe, a folder) or a loop of
-// links is refused, and the link and what it names stay as they were.
+// links is refused, and the link and what it names stay as they were; a folder is
+// refused as one.
 TEST(SymbolicLinks, ALinkToNoPlainFileOrALoopIsRefusedAndStays) {
   TempFolder folder;
   ASSERT_EQ(mkfifo("pipe", 0600), 0);
@@ -409,9 +418,14 @@ TEST(SymbolicLinks, ALinkToNoPlainFileOrALoopIsRefusedAndStays) {
     for (const sSaver& s : kSavers) {
       SCOPED_TRACE(std::string(name) + ", " + s.what);
       const fs::path named = fs::read_symlink(name);
+      SetLastError(ERROR_SUCCESS);
       EXPECT_FALSE(s.save(name));
       EXPECT_EQ(fs::read_symlink(name), named);
       EXPECT_EQ(Names("."), before);
+      if (std::string(name) == "folder.dat") {
+        EXPECT_EQ(GetLastError(), ERROR_IS_A_FOLDER);  // its own reason, not a permission
+        EXPECT_EQ(FileErrorText(GetLastError()), std::strerror(EISDIR));
+      }
     }
   }
   EXPECT_TRUE(fs::is_fifo("pipe"));

@@ -151,6 +151,44 @@ TEST(Log, NoLogIsWrittenThroughASymbolicLink) {
   ResetLogsForTest();
 }
 
+// A log whose name is a second name (a hard link) of a file outside, at the start or put
+// in its place while the program runs (a project copied with hard links shares its
+// reports with the original): the run's log is a file of its own, and the file of the
+// other name is neither cut nor written; a line that finds another file at the log's name
+// is not written into it.
+TEST(Log, NoLogIsWrittenIntoAFileOfAnotherName) {
+  TempFolder dir;
+  for (const char* log : {"Report_Game.txt", "EC_Game.txt"}) {
+    for (const bool linkedFirst : {true, false}) {
+      SCOPED_TRACE(std::string(log) + (linkedFirst ? ", linked at the start" : ", linked while it runs"));
+      ResetLogsForTest();
+      std::filesystem::remove(log);
+      TempFolder::WriteBytes("original.txt", {'m', 'i', 'n', 'e'});
+      const bool report = std::string(log) == "Report_Game.txt";
+      if (linkedFirst) std::filesystem::create_hard_link("original.txt", log);
+      if (report) {
+        ASSERT_EQ(1, OpenReportFile(log));
+      } else {
+        SetECFile(TRUE, log);
+      }
+      EXPECT_EQ(1, report ? WriteReport("%s", "first") : WriteEC("first"));
+      if (!linkedFirst) {
+        std::filesystem::remove(log);
+        std::filesystem::create_hard_link("original.txt", log);
+      }
+      const int second = report ? WriteReport("%s", "second") : WriteEC("second");
+      EXPECT_EQ(Text("original.txt"), "mine");
+      if (linkedFirst) {
+        EXPECT_EQ(1, second);
+        EXPECT_EQ(Text(log), "first\r\nsecond\r\n");
+      } else {
+        EXPECT_EQ(0, second);
+      }
+    }
+  }
+  ResetLogsForTest();
+}
+
 void WriteBothLogs() {
   if (!WriteReport("late %d", 1) || !WriteEC("late")) std::_Exit(3);
 }

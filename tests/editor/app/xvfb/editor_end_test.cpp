@@ -417,6 +417,23 @@ TEST_F(EditorEnds, AnEndsSaveThroughALinkOutOfTheProjectIsRefusedAndToldInItsBox
   }
 }
 
+// The report file a second name (a hard link) of a person's file outside the project, as
+// in a project copied with hard links: the editor's report is a file of its own, and the
+// person's file keeps its bytes and its other name.
+TEST_F(EditorEnds, TheReportIsNeverWrittenIntoAFileOfAnotherName) {
+  const fs::path original = folder_.Path() / "original.txt";
+  std::ofstream(original) << "a person's own file";
+  fs::remove(project_ / "Report_Editor.txt");
+  fs::create_hard_link(original, project_ / "Report_Editor.txt");
+  const Window stage = StartOnTheMeadow();
+  ASSERT_NE(stage, 0u);
+  xwin::CloseBox(display_, stage);
+  EXPECT_EQ(ExitCode(editor_, 60000), 0) << Errors(errors_);
+  EXPECT_EQ(ReadFile(original), "a person's own file");
+  EXPECT_EQ(fs::hard_link_count(original), 1u);
+  EXPECT_NE(Report().find("App : ver 691"), std::string::npos) << Report();
+}
+
 // A save tidies away only the temporary files of the very file it saves that ended
 // processes left: a person's file beside the editor's settings whose name looks like one
 // stays, as does another file's, while the settings' save at the end tidies away its own.

@@ -771,6 +771,24 @@ TEST_F(GameAsAPerson, TheReportIsNeverWrittenThroughALink) {
   }
 }
 
+// The report file a second name (a hard link) of a person's file outside the project, as
+// in a project copied with hard links: the game's report is a file of its own, and the
+// person's file keeps its bytes and its other name.
+TEST_F(GameAsAPerson, TheReportIsNeverWrittenIntoAFileOfAnotherName) {
+  const std::filesystem::path report = project_ / "Report_Game.txt";
+  const std::filesystem::path original = folder_.Path() / "original.txt";
+  std::ofstream(original) << "a person's own file";
+  std::filesystem::remove(report);
+  std::filesystem::create_hard_link(original, report);
+  Start({});
+  ASSERT_TRUE(WaitForWindow());
+  xtest::Tap(display_, XK_Escape);
+  ExpectExit(0, 20000, "on Esc");
+  EXPECT_EQ(ReadFile(original), "a person's own file");
+  EXPECT_EQ(std::filesystem::hard_link_count(original), 1u);
+  EXPECT_NE(ReadFile(report).find("App : ver 691"), std::string::npos) << ReadFile(report);
+}
+
 // A device in the report file's place (which fails without an errno of its own): the
 // game says so with that reason, and plays on with its report on standard error.
 TEST_F(GameAsAPerson, AReportFileThatIsADeviceIsToldWithItsOwnReason) {
