@@ -668,7 +668,7 @@ LRESULT OpensTheBoxOnF2(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return CallWindowProcA(g_ownerEditProc, hwnd, message, wParam, lParam);
 }
 
-std::string TextOf(HWND hwnd) {
+std::string EditTextOf(HWND hwnd) {
   char text[32] = {};
   GetWindowTextA(hwnd, text, sizeof text);
   return text;
@@ -722,7 +722,7 @@ TEST_F(UiInputTest, KeysTypedAfterAKeyOpenedOrClosedABoxReachTheFocusItLeft) {
     Pump(owner);
     g_typeInBox = nullptr;
     EXPECT_EQ(c.box, g_boxText) << c.name;
-    EXPECT_EQ(c.owner, TextOf(edit)) << c.name;
+    EXPECT_EQ(c.owner, EditTextOf(edit)) << c.name;
     EXPECT_EQ(0, g_boxReleases) << c.name << ": the release of the key that opened the box reached it";
     EXPECT_GE(GetKeyState(VK_F2), 0) << c.name;
     DestroyWindow(owner);
@@ -753,8 +753,8 @@ TEST_F(UiInputTest, KeysTypedAfterAClickIntoAnotherWindowReachIt) {
   UiInjectText(nullptr, "c");
   Pump();
   EXPECT_EQ(GetFocus(), secondEdit);
-  EXPECT_EQ("add", TextOf(firstEdit));
-  EXPECT_EQ("bc", TextOf(secondEdit));
+  EXPECT_EQ("add", EditTextOf(firstEdit));
+  EXPECT_EQ("bc", EditTextOf(secondEdit));
 }
 
 }  // namespace
