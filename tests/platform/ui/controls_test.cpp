@@ -31,12 +31,6 @@ class ControlsTest : public UiTest {
   HWND parent_ = nullptr;
 };
 
-std::string TextOf(HWND hwnd) {
-  char buffer[256];
-  GetWindowTextA(hwnd, buffer, sizeof(buffer));
-  return buffer;
-}
-
 TEST_F(ControlsTest, EditNotifiesUpdateThenChangeOnTypedAndProgrammaticChanges) {
   HWND edit = Make(WC_EDIT, ES_AUTOHSCROLL, 10);
   SetFocus(edit);

@@ -668,12 +668,6 @@ LRESULT OpensTheBoxOnF2(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return CallWindowProcA(g_ownerEditProc, hwnd, message, wParam, lParam);
 }
 
-std::string TextOf(HWND hwnd) {
-  char text[32] = {};
-  GetWindowTextA(hwnd, text, sizeof text);
-  return text;
-}
-
 // Letters typed ahead of a busy thread, all queued before it takes any of them: after a
 // key that opens a box over its window, the letters pressed reach the box's edit (the key
 // let go does not); after a Return that closes the box, they reach the owner's edit the

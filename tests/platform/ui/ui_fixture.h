@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/core/time.h"
@@ -56,6 +57,13 @@ inline void RegisterRecorder() {
   wc.lpszClassName = "Recorder";
   RegisterClassA(&wc);
   done = true;
+}
+
+// A window's text.
+inline std::string TextOf(HWND hwnd) {
+  char text[256] = {};
+  GetWindowTextA(hwnd, text, sizeof text);
+  return text;
 }
 
 inline HWND MakeTop(DWORD style = WS_OVERLAPPEDWINDOW, int x = 100, int y = 100, int w = 400, int h = 300) {
