@@ -607,18 +607,7 @@ TEST_F(GameAsAPerson, TheBoxThatOptionsCannotBeSavedStaysAboveTheGameRaised) {
       << "the game showed no title\n"
       << ReadFile(errors_);
   xtest::Focus(display_, game);
-  const auto stackPlace = [&](Window w) {
-    Window top = 0;
-    {
-      const xwin::ErrorsIgnored ignored(display_);
-      top = xwin::TopLevelOf(display_, w);
-    }
-    const std::vector<xwin::TopWindow> shown = xwin::ShownTopWindows(display_);
-    for (size_t i = 0; i < shown.size(); ++i) {
-      if (shown[i].window == top) return static_cast<int>(i);
-    }
-    return -1;
-  };
+  const auto stackPlace = [&](Window w) { return xwin::StackPlace(display_, w); };
   VisitTheOptions(optionsRow, true, [&](const xwin::TopWindow& box) {
     // The box belongs to the game's window as the window manager sees it.
     const Window client =
