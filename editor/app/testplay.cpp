@@ -35,8 +35,8 @@ void cTestPlay::Start(HWND owner, HWND frame, const std::function<eSaveResult()>
   // whose frame window is gone went with the window's timer, and its guard with it.
   if (Waiting()) {
     if (IsWindow(m_Waiting.frame)) return;
+    if (!m_Waiting.press) g_StageEditor.m_bTestPlay = 0;
     m_Waiting = sWaitingStart{};
-    g_StageEditor.m_bTestPlay = 0;
   }
   sGameSearch search;
   search.automatic = g_PrjOption.m_bAutoExe;
@@ -49,10 +49,10 @@ void cTestPlay::Start(HWND owner, HWND frame, const std::function<eSaveResult()>
   }
   if (Running()) {
     if (timeGetTime() - m_dwLastStart < kRepeatWindow) return;
-    ErrorBoxf(
-        "二重起動はできません！\n二重起動でないのにこのエラーが出る場合はエディタープログラムとゲームプログラムのバー"
-        "ジョンが合っていない可能性があります。");
-    return;
+    // The last game may be ending: it says so only as its window has gone, a while after
+    // the person closed it. The press waits for that word before it tells of two games.
+    if (m_Link.Running() && WaitForTheEndNotice(owner, frame, saveStage, wholeGame)) return;
+    return TellTwoGames();
   }
   cGameTrust trust(m_strTrustFile);
   if (!ConfirmGameProgram(owner, program, m_strEditorFolder, trust)) return;
@@ -89,11 +89,26 @@ void cTestPlay::Start(HWND owner, HWND frame, const std::function<eSaveResult()>
     const UINT_PTR timer = SetTimer(frame, kWaitTimerId, kWaitLookMs, &cTestPlay::OnWaitTimer);
     // Without a timer there is nothing to wait with: the person is told at once.
     if (!timer) return TellTheLastGameRuns(owner);
-    m_Waiting = sWaitingStart{owner, frame, timer, start, timeGetTime()};
+    m_Waiting = sWaitingStart{owner, frame, timer, start, timeGetTime(), std::nullopt};
     g_lpWaitingPlay = this;
     return;
   }
   StartGame(frame, start);
+}
+
+void cTestPlay::TellTwoGames() {
+  ErrorBoxf(
+      "二重起動はできません！\n二重起動でないのにこのエラーが出る場合はエディタープログラムとゲームプログラムのバー"
+      "ジョンが合っていない可能性があります。");
+}
+
+bool cTestPlay::WaitForTheEndNotice(HWND owner, HWND frame, const std::function<eSaveResult()>& saveStage,
+                                    bool wholeGame) {
+  const UINT_PTR timer = SetTimer(frame, kWaitTimerId, kWaitLookMs, &cTestPlay::OnWaitTimer);
+  if (!timer) return false;
+  m_Waiting = sWaitingStart{owner, frame, timer, {}, timeGetTime(), sPress{saveStage, wholeGame}};
+  g_lpWaitingPlay = this;
+  return true;
 }
 
 void cTestPlay::TellTheLastGameRuns(HWND owner) {
@@ -125,11 +140,23 @@ void cTestPlay::LookAtTheEndingGame() {
   // that the last game still runs, until it has closed: the game would come up over the
   // question, or start while the editor ends behind it.
   if (UiModalDialogRuns()) return;
+  if (m_Waiting.press) return LookForTheEndNotice();
   const bool ended = !m_Link.Running();
   if (!ended && timeGetTime() - m_Waiting.since < m_dwEndingGameMs) return;
   const sWaitingStart waiting = EndWait();
   if (ended) return StartGame(waiting.frame, waiting.start);
   TellTheLastGameRuns(waiting.owner);
+}
+
+void cTestPlay::LookForTheEndNotice() {
+  const bool noticed = !Running();
+  if (!noticed && timeGetTime() - m_Waiting.since < m_dwEndNoticeMs) return;
+  const sWaitingStart waiting = EndWait();
+  if (!noticed) return TellTwoGames();
+  // The press is taken as if it came now: the stage saved, and the game started once
+  // the last one has ended.
+  Start(IsWindow(waiting.owner) ? waiting.owner : nullptr, waiting.frame, waiting.press->saveStage,
+        waiting.press->wholeGame);
 }
 
 cTestPlay::sWaitingStart cTestPlay::EndWait() {
@@ -142,8 +169,8 @@ cTestPlay::sWaitingStart cTestPlay::EndWait() {
 
 void cTestPlay::Drop() {
   if (!Waiting()) return;
-  EndWait();
-  g_StageEditor.m_bTestPlay = 0;
+  // The guard of a press that waits for the end notice is the running game's.
+  if (!EndWait().press) g_StageEditor.m_bTestPlay = 0;
 }
 
 void cTestPlay::OnCopyData(WPARAM, LPARAM data, HWND stageWindow) {

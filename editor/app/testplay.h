@@ -8,11 +8,16 @@
 // The game reports the end of its test play as its window closes and then still ends,
 // holding its single-instance lock: a test play asked for meanwhile waits beside the
 // editor's message loop (a timer of the frame window) and starts the game once the last
-// one's process has ended, or tells the person that the last one has not ended. A box or
-// a dialog open holds that start until it closes; the editor's end drops it.
+// one's process has ended, or tells the person that the last one has not ended. A press
+// before that notice (the game closed by the person says so only as its window has gone,
+// which may take it a while) waits for the notice the same way, and is taken once it has
+// come; a game that does not send it in time still runs, and the person is told that two
+// games cannot run. A box, a dialog, a sheet or a menu open holds either wait until it
+// closes; the editor's end drops it.
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "editor/app/stage_files.h"
@@ -46,15 +51,24 @@ class cTestPlay {
   std::string m_strEditorFolder;
   // How long the game of the last test play is waited for, in milliseconds.
   DWORD m_dwEndingGameMs = 15000;
+  // How long a press while the last game runs waits for its end notice, in milliseconds.
+  DWORD m_dwEndNoticeMs = 5000;
 
  private:
-  // A game to start once the game of the last test play has ended.
+  // A press taken again once the last game's end notice has come.
+  struct sPress {
+    std::function<eSaveResult()> saveStage;
+    bool wholeGame = false;
+  };
+  // A game to start once the game of the last test play has ended, or a press that waits
+  // for that game's end notice.
   struct sWaitingStart {
     HWND owner = nullptr;
     HWND frame = nullptr;
     UINT_PTR timer = 0;  // the frame's timer that looks at the ending game; 0: no start waits
     sPlayStart start;
     DWORD since = 0;
+    std::optional<sPress> press;  // set while the wait is for the end notice
   };
   // Starts the game; a failure releases the guard and is told over frame.
   void StartGame(HWND frame, const sPlayStart& start);
@@ -62,6 +76,13 @@ class cTestPlay {
   // the wait the person is told and the guard released.
   static void OnWaitTimer(HWND hwnd, UINT message, UINT_PTR id, DWORD time);
   void LookAtTheEndingGame();
+  // The press waits for the end notice (false: no timer to wait with).
+  bool WaitForTheEndNotice(HWND owner, HWND frame, const std::function<eSaveResult()>& saveStage, bool wholeGame);
+  // The wait for the end notice: the press is taken once it came; at the end of the wait
+  // the person is told that the last game runs.
+  void LookForTheEndNotice();
+  // The box that a test play runs already.
+  static void TellTwoGames();
   // The last game has not ended: the person is told (over owner, when it is still a
   // window) and the guard released.
   void TellTheLastGameRuns(HWND owner);

@@ -132,7 +132,7 @@ void cMainWnd::OnClose(HWND hwnd) {
   DestroyWindow(hwnd);
 }
 
-void cMainWnd::ServeRequest(HWND hwnd, UINT message, WPARAM wParam) {
+void cMainWnd::ServeRequest(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   // Once the game closes, no dialog opens any more: the request is answered as cancelled.
   const bool closing = m_bCloseAsked || g_bQuit.load();
   ++m_nServing;
@@ -151,6 +151,10 @@ void cMainWnd::ServeRequest(HWND hwnd, UINT message, WPARAM wParam) {
       break;
     case WM_GAME_OPENREPLAY:
       g_bRequestOk = !closing && GameServices().RequestReplayLoad() ? 1 : 0;
+      g_bRequestDone = 1;
+      break;
+    case WM_GAME_REPORTERROR:
+      if (!closing) GameServices().ReportError(reinterpret_cast<const char*>(lParam));
       g_bRequestDone = 1;
       break;
     default:
@@ -251,7 +255,8 @@ LRESULT cMainWnd::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_GAME_OPENSTAGE:
     case WM_GAME_OPENREPLAY:
     case WM_GAME_SAVEREPLAY:
-      ServeRequest(hwnd, message, wParam);
+    case WM_GAME_REPORTERROR:
+      ServeRequest(hwnd, message, wParam, lParam);
       return 0;
     case WM_GAME_PLAYSE:
       GameServices().PlaySound(static_cast<int>(wParam));

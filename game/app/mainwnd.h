@@ -17,6 +17,8 @@ constexpr UINT WM_GAME_OPENREPLAY = 1027;
 constexpr UINT WM_GAME_SAVEREPLAY = 1028;
 constexpr UINT WM_GAME_PLAYSE = 1029;
 constexpr UINT WM_GAME_PLAYBGM = 1030;
+// A worker thread's error told in a box over the game window (lParam: the text).
+constexpr UINT WM_GAME_REPORTERROR = 1031;
 constexpr UINT WM_GAME_RESTOREDEVICE = 1124;
 
 extern const char* const g_szGameClassName;  // "Quillmoor"
@@ -54,9 +56,9 @@ class cMainWnd : public cWndMain {
  private:
   void NotifyEditor(DWORD dwData, int value);
   void OnClose(HWND hwnd);
-  // The game thread's requests that open a dialog (1025-1028), answered through their
-  // flags.
-  void ServeRequest(HWND hwnd, UINT message, WPARAM wParam);
+  // The game thread's requests that open a dialog or a box (1025-1028, 1031), answered
+  // through their flags.
+  void ServeRequest(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
   // Requests being served now (a request may come while another one's dialog is open).
   int m_nServing = 0;

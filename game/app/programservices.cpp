@@ -75,7 +75,15 @@ void cProgramServices::EnterRankingName(cStr& name) {
   RequestNameEntry();
   name = g_strRankEntryName;
 }
-void cProgramServices::ReportError(const char* text) { ErrorBoxf("%s", text ? text : ""); }
+void cProgramServices::ReportError(const char* text) {
+  // The box belongs to the game window, as the requests' dialogs do: a box of another
+  // thread would have no owner, and the window could come over it.
+  if (OnMainThread()) {
+    ErrorBoxf("%s", text ? text : "");
+    return;
+  }
+  SendGameRequest(WM_GAME_REPORTERROR, 0, reinterpret_cast<LPARAM>(text ? text : ""));
+}
 int cProgramServices::SaveReplay(int previous) { return SaveReplayRequest(previous); }
 void cProgramServices::StopMusic() {
   if (g_GameBgm.IsInit()) g_GameBgm.Stop();

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/ui/controls.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/uiinternal.h"
 
 using namespace ui;
@@ -541,7 +542,8 @@ HWND AnsweringWindow() {
 }  // namespace
 
 bool UiModalDialogRuns() {
-  return std::any_of(t_modalDialogs.begin(), t_modalDialogs.end(), [](HWND dialog) { return RunsModal(dialog); });
+  return std::any_of(t_modalDialogs.begin(), t_modalDialogs.end(), [](HWND dialog) { return RunsModal(dialog); }) ||
+         HoldingLoopRuns(GetCurrentThreadId()) || UiTracksMenu();
 }
 
 namespace ui {

@@ -123,9 +123,9 @@ BOOL EndDialog(HWND dialog, INT_PTR result);
 // (a message box answers as it does to Esc), and one that does not end on that is ended
 // with IDCANCEL. For a program that has to close while it waits for a person's answer.
 void UiCancelModalDialogs();
-// Whether a modal dialog loop (a dialog, a message box, a file chooser) runs on the calling
-// thread: a person is being asked something, and what waits beside the program's own loop
-// holds until the answer.
+// Whether a modal loop (a dialog, a message box, a file chooser, a property sheet, a menu)
+// runs on the calling thread: a person is being asked something, and what waits beside
+// the program's own loop holds until the answer.
 bool UiModalDialogRuns();
 LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL IsDialogMessageA(HWND dialog, MSG* msg);

@@ -58,8 +58,8 @@ bool StateOf(HWND hwnd, HostWindowState& state) {
   state.borderless = (w->style & WS_POPUP) && !(w->style & (WS_CAPTION | WS_THICKFRAME)) && !state.fullscreen;
   state.tooltip = SameName(w->className, TOOLTIPS_CLASSA);
   state.modal = w->modalLoop;
-  const Window* holder = Find(w->heldBy);
-  state.heldBy = holder && !holder->offHost ? IdOf(w->heldBy) : 0;
+  const HWND holder = InnermostHolder(*w);
+  state.heldBy = holder ? IdOf(holder) : 0;
   return true;
 }
 

@@ -79,9 +79,10 @@ struct Window {
   // WM_GETMINMAXINFO with (outer sizes), asked as it is reported to the host.
   bool trackAsked = false;
   POINT minTrack{}, maxTrack{};
-  // The modal dialog, box or sheet it waits under, disabled (HoldWindowsUnder), and whether
-  // its program wants it enabled once that loop ends (its EnableWindow calls meanwhile).
-  HWND heldBy = nullptr;
+  // The modal dialogs, boxes and sheets it waits under, disabled (HoldWindowsUnder), in the
+  // order they took it, and whether its program wants it enabled once the last of them
+  // ends (its EnableWindow calls and WS_DISABLED styles meanwhile).
+  std::vector<HWND> heldBy;
   bool enabledAfterHold = true;
   bool modalLoop = false;  // it runs a modal loop: the windows it holds wait under it
 };
@@ -212,15 +213,34 @@ bool ShowsOwned(HWND owner, const std::function<bool(const Window&)>& which);
 HWND WindowACloseWaitsFor(HWND hwnd);
 // A modal loop of `modal` (a dialog, message box or property sheet) starts: its owner and
 // every other top-level window of its thread (menus, tooltips and the windows `modal` owns
-// aside) wait disabled under it, and a host keeps `modal` above them.
+// aside) wait disabled under it, also those an outer loop holds already, and a host keeps
+// `modal` above them. `modal` itself, held by an outer loop as it was made, is let go.
 void HoldWindowsUnder(HWND modal, HWND owner);
-// The loop ended: each window it held takes the state it had as the loop started, or the
-// last one its program asked for meanwhile. Idempotent.
+// A top-level window was made: it waits under each modal loop that runs as the windows
+// there before it do.
+void HoldNewWindow(HWND hwnd);
+// The loop ended: each window no other loop holds takes the state it had as the first
+// loop took it, or the last one its program asked for meanwhile. Idempotent.
 void ReleaseWindowsUnder(HWND modal);
 // A program's EnableWindow of a window held under a modal loop: its wish is kept for the
-// loop's end, and the window stays disabled meanwhile; false for a window no loop holds.
+// loops' end, and the window stays disabled meanwhile; false for a window no loop holds.
 // Call under Lock().
 bool KeepHeldState(Window& w, bool enable);
+// The window's style as its program sees it (GetWindowLongA): WS_DISABLED as it last asked
+// for while a loop holds it, so that a style read, changed and set again keeps that wish.
+// Call under Lock().
+DWORD StyleAsAsked(const Window& w);
+// A style its program sets (SetWindowLongA): for a held window, its WS_DISABLED is kept as
+// the wish for the loops' end and the window stays disabled. Call under Lock().
+DWORD KeepHeldStyle(Window& w, DWORD style);
+// The innermost loop that holds the window and that a host shows, null when none. Call
+// under Lock().
+HWND InnermostHolder(const Window& w);
+// Whether a modal loop that holds windows (a dialog, box or sheet) runs on the thread.
+bool HoldingLoopRuns(DWORD thread);
+// Enables or disables the window whatever a modal loop holds: the layer's own hold and
+// its end. The window hears WM_ENABLE; false when it was enabled before.
+bool SetWindowEnabled(HWND hwnd, bool enable);
 // The owner a message box is given: the caller's owner where a person sees it, else the
 // window whose action it tells of (the innermost top-level window whose procedure runs on
 // the thread, where a person sees it and it takes input: F5 in a palette is the stage

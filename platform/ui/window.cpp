@@ -233,6 +233,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   }
   SendMessageA(hwnd, WM_SIZE, 0, sizeParam);
   SendMessageA(hwnd, WM_MOVE, 0, moveParam);
+  // A top-level window made while a box runs waits under it, as the windows beside it do.
+  if (!(style & WS_CHILD)) HoldNewWindow(hwnd);
   ReportWindowCreated(hwnd);
   if (style & WS_VISIBLE) ShowWindow(hwnd, SW_SHOW);
   return IsWindow(hwnd) ? hwnd : nullptr;

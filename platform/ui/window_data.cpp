@@ -36,7 +36,7 @@ LONG_PTR GetWindowLongPtrA(HWND hwnd, int index) {
     case GWLP_ID:
       return static_cast<LONG_PTR>(w->id);
     case GWL_STYLE:
-      return static_cast<LONG>(w->style);
+      return static_cast<LONG>(StyleAsAsked(*w));
     case GWL_EXSTYLE:
       return static_cast<LONG>(w->exStyle);
     case GWLP_USERDATA:
@@ -71,7 +71,9 @@ LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value) {
         w->id = static_cast<UINT_PTR>(value);
         break;
       case GWL_STYLE:
-        w->style = static_cast<DWORD>(value);
+        // A window held under a modal loop stays disabled; its WS_DISABLED waits for the
+        // loop's end as an EnableWindow would.
+        w->style = KeepHeldStyle(*w, static_cast<DWORD>(value));
         styleChanged = true;
         break;
       case GWL_EXSTYLE:

@@ -58,15 +58,24 @@ void RedrawEnabledState(HWND hwnd) {
 }  // namespace
 
 BOOL EnableWindow(HWND hwnd, BOOL enable) {
-  bool wasDisabled, focusInside;
   {
     Guard g(Lock());
     Window* w = Find(hwnd);
     if (!w) return FALSE;
-    wasDisabled = (w->style & WS_DISABLED) != 0;
     // Under a modal loop the window waits disabled whatever its program asks.
-    if (KeepHeldState(*w, enable != FALSE)) return wasDisabled ? TRUE : FALSE;
-    if (wasDisabled == !enable) return wasDisabled ? TRUE : FALSE;
+    if (KeepHeldState(*w, enable != FALSE)) return (w->style & WS_DISABLED) ? TRUE : FALSE;
+  }
+  return SetWindowEnabled(hwnd, enable != FALSE) ? TRUE : FALSE;
+}
+
+bool ui::SetWindowEnabled(HWND hwnd, bool enable) {
+  bool wasDisabled, focusInside;
+  {
+    Guard g(Lock());
+    Window* w = Find(hwnd);
+    if (!w) return false;
+    wasDisabled = (w->style & WS_DISABLED) != 0;
+    if (wasDisabled == !enable) return wasDisabled;
     if (enable) {
       w->style &= ~WS_DISABLED;
     } else {
@@ -84,7 +93,7 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
   if (!enable) ReleaseCaptureWithin(hwnd);
   SendMessageA(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
   RedrawEnabledState(hwnd);
-  return wasDisabled ? TRUE : FALSE;
+  return wasDisabled;
 }
 
 BOOL IsWindowEnabled(HWND hwnd) {

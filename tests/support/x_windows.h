@@ -158,6 +158,21 @@ inline std::vector<TopWindow> ShownTopWindows(Display* d) {
   return shown;
 }
 
+// Where a window (or the frame that holds it) stands in the stack of shown top-level
+// windows, from the bottom; -1 when it is not shown.
+inline int StackPlace(Display* d, Window w) {
+  Window top = 0;
+  {
+    const ErrorsIgnored ignored(d);
+    top = TopLevelOf(d, w);
+  }
+  const std::vector<TopWindow> shown = ShownTopWindows(d);
+  for (size_t i = 0; i < shown.size(); ++i) {
+    if (shown[i].window == top) return static_cast<int>(i);
+  }
+  return -1;
+}
+
 // Whether a shown top-level window is of a type the program marked for the window manager
 // (_NET_WM_WINDOW_TYPE_POPUP_MENU, ..._TOOLTIP).
 inline bool HasWindowType(Display* d, Window w, const char* typeName) {

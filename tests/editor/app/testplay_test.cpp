@@ -206,6 +206,7 @@ class TestPlayTest : public ::testing::Test {
     EditorTestPlay().m_strEditorFolder.clear();
     EditorTestPlay().m_strTrustFile.clear();
     EditorTestPlay().m_dwEndingGameMs = 15000;
+    EditorTestPlay().m_dwEndNoticeMs = 5000;
     g_StageEditor.m_bTestPlay = 0;
     DestroyWindow(window.m_Dlg.m_hParent);
     ClearRecordedMessageBoxes();
@@ -335,6 +336,70 @@ TEST_F(TestPlayTest, F5WhileTheLastGameStillEndsWaitsBesideTheMessageLoop) {
   ASSERT_TRUE(WaitForTheEnd());
   EXPECT_EQ(TempFolder::ReadText(lockFile), "taken\ntaken\n");
   EXPECT_TRUE(GetRecordedMessageBoxes().empty()) << testing::PrintToString(TestPlayBoxes());
+}
+
+// F5 while the last game was closed but has not yet said that its play ended (a game says
+// so only as its window has gone, which may take it a while): past the moment in which a
+// repeated press is dropped, the press waits for that word, and the next game starts once
+// the last one has ended, with no box. A game that does not say so within the wait is one
+// that runs: the person is told that two games cannot run, and nothing starts.
+TEST_F(TestPlayTest, F5WhileTheLastGameIsSlowToSayItEndedWaitsForIt) {
+  fakeGameMode.Set("slow");
+  const std::string lockFile = settings.File("game.lock");
+  ScopedEnv lock("QM_FAKE_GAME_LOCK", lockFile.c_str());
+  const std::string until = settings.File("may-end");
+  ScopedEnv lingerUntil("QM_FAKE_GAME_LINGER_UNTIL", until.c_str());
+  const auto serve = [] {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+  };
+  for (const bool saysInTime : {true, false}) {
+    SCOPED_TRACE(saysInTime ? "the last game says it ended in time" : "the last game still runs");
+    fs::remove(lockFile);
+    fs::remove(until);
+    ClearRecordedMessageBoxes();
+    EditorTestPlay().m_dwEndNoticeMs = saysInTime ? 60000 : 200;
+    EXPECT_TRUE(commands.OnCommand(IDM_TESTPLAY_F5));
+    ASSERT_TRUE(WaitUntil(kWaitDeadlineMs, [&] {
+      serve();
+      return TempFolder::ReadText(lockFile) == "taken\n";
+    })) << "the first game did not start";
+    // Past the moment in which a press repeated is dropped without a word.
+    WaitUntil(3500, [&] {
+      serve();
+      return false;
+    });
+    EXPECT_TRUE(commands.OnCommand(IDM_TESTPLAY_F5));
+    serve();
+    if (saysInTime) {
+      EXPECT_TRUE(GetRecordedMessageBoxes().empty()) << testing::PrintToString(TestPlayBoxes());
+      TempFolder::WriteBytes(until, {});
+      EXPECT_TRUE(WaitUntil(kWaitDeadlineMs,
+                            [&] {
+                              serve();
+                              return TempFolder::ReadText(lockFile) == "taken\ntaken\n";
+                            }))
+          << "no game started once the last one said it ended: " << TempFolder::ReadText(lockFile);
+      ASSERT_TRUE(WaitForTheEnd()) << "the next game did not end its test play";
+      EXPECT_TRUE(GetRecordedMessageBoxes().empty()) << testing::PrintToString(TestPlayBoxes());
+    } else {
+      EXPECT_TRUE(WaitUntil(kWaitDeadlineMs, [&] {
+        serve();
+        return !GetRecordedMessageBoxes().empty();
+      })) << "no box told that a game runs";
+      const auto texts = TestPlayBoxes();
+      ASSERT_EQ(texts.size(), 1u) << testing::PrintToString(texts);
+      EXPECT_NE(texts[0].find("二重起動はできません"), std::string::npos) << texts[0];
+      EXPECT_TRUE(EditorTestPlay().Running()) << "the guard of the running game was released";
+      TempFolder::WriteBytes(until, {});
+      ASSERT_TRUE(WaitForTheEnd()) << "the last game did not end its test play";
+      EXPECT_EQ(TempFolder::ReadText(lockFile), "taken\n") << "a game started beside the one that ran";
+    }
+    EXPECT_TRUE(WaitUntil(kWaitDeadlineMs, [&] {
+      serve();
+      return ChildProcessesOf(getpid()).empty();
+    })) << "a game was not collected";
+  }
 }
 
 TEST_F(TestPlayTest, RefusalsLeaveTheGuardClear) {

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -8,6 +9,8 @@
 
 #include "platform/core/msgbox.h"
 #include "platform/host/host_windows.h"
+#include "platform/ui/commctrl.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/textwrap.h"
 #include "platform/ui/uiinternal.h"
 #include "support/scoped_echo.h"
@@ -594,6 +597,173 @@ TEST_F(DialogTest, AModalLoopHoldsEveryOtherWindowOfItsThreadAndGivesEachItsStat
   }
   done = true;
   other.join();
+}
+
+// Each road by which a window's state changes while a box runs over a dialog: the window
+// waits disabled for as long as any loop that holds it runs, whichever loop ends first and
+// whenever the window was made, and then takes the state its program last asked for,
+// through EnableWindow or its style's WS_DISABLED alike. The box itself, over the dialog
+// or over the dialog's owner, takes input. (cWnd::AddStyle and RemoveStyle read the style,
+// change a bit and set it again, as SetStyle does here.)
+TEST_F(DialogTest, AWindowWaitsWhileAnyLoopHoldsItWhicheverRoadChangesIt) {
+  const auto setStyle = [](HWND w, DWORD add, DWORD remove) {
+    SetWindowLongA(w, GWL_STYLE, static_cast<LONG>((static_cast<DWORD>(GetWindowLongA(w, GWL_STYLE)) | add) & ~remove));
+  };
+  struct sRoad {
+    const char* name;
+    bool enabledBefore;  // the road's own window, as its program left it before the dialog
+    // While the box runs: what the program does (with its window, the dialog and the
+    // dialog's owner); the window to look at.
+    std::function<HWND(HWND own, HWND dialog, HWND owner)> meanwhile;
+    bool enabledAfter;
+  };
+  std::vector<HWND> made;
+  const auto make = [&](DWORD style) {
+    made.push_back(MakeTop(style));
+    return made.back();
+  };
+  const std::vector<sRoad> roads = {
+      {"the dialog's owner, the dialog ended under its box", true,
+       [](HWND, HWND dialog, HWND owner) {
+         EndDialog(dialog, IDOK);
+         return owner;
+       },
+       true},
+      {"a window enabled through its style", false,
+       [&](HWND own, HWND, HWND) {
+         setStyle(own, 0, WS_DISABLED);
+         return own;
+       },
+       true},
+      {"a window disabled through its style", true,
+       [&](HWND own, HWND, HWND) {
+         setStyle(own, WS_DISABLED, 0);
+         return own;
+       },
+       false},
+      {"a window disabled, then enabled through its style", true,
+       [&](HWND own, HWND, HWND) {
+         EnableWindow(own, FALSE);
+         setStyle(own, 0, WS_DISABLED);
+         return own;
+       },
+       true},
+      {"a window whose other style changes", true,
+       [&](HWND own, HWND, HWND) {
+         setStyle(own, WS_MAXIMIZEBOX, 0);
+         return own;
+       },
+       true},
+      {"a window disabled before whose other style changes", false,
+       [&](HWND own, HWND, HWND) {
+         setStyle(own, 0, WS_MAXIMIZEBOX);
+         return own;
+       },
+       false},
+      {"a window made while the box runs", true,
+       [&](HWND, HWND, HWND) { return make(WS_OVERLAPPEDWINDOW | WS_VISIBLE); }, true},
+      {"a window made disabled while the box runs", true,
+       [&](HWND, HWND, HWND) { return make(WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_DISABLED); }, false},
+      {"a window made disabled and enabled while the box runs", true,
+       [&](HWND, HWND, HWND) {
+         const HWND w = make(WS_OVERLAPPEDWINDOW | WS_DISABLED);
+         EnableWindow(w, TRUE);
+         return w;
+       },
+       true},
+      {"a window the dialog owns, made while the box runs", true,
+       [&](HWND, HWND dialog, HWND) {
+         made.push_back(CreateWindowExA(0, "Recorder", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 50, 50, dialog,
+                                        nullptr, nullptr, nullptr));
+         return made.back();
+       },
+       false},  // gone with the dialog
+  };
+  for (const bool overTheDialog : {true, false}) {
+    for (const sRoad& road : roads) {
+      SCOPED_TRACE(std::string(road.name) + (overTheDialog ? ", a box over the dialog" : ", a box over its owner"));
+      const HWND owner = Keep(MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE));
+      const HWND own = Keep(MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE));
+      EnableWindow(own, road.enabledBefore ? TRUE : FALSE);
+      HWND looked = nullptr;
+      bool heldDuring = false, boxTookInput = false;
+      UiSetModalScript([&](UiModalLoop& loop) {
+        if (loop.kind == UiModalKind::MessageBox) {
+          looked = road.meanwhile(own, g_dialog, owner);
+          heldDuring = !IsWindowEnabled(looked) && !IsWindowEnabled(owner);
+          boxTookInput = IsWindowEnabled(loop.window) != FALSE;
+          return true;
+        }
+        ScriptMessageBoxAnswers({IDOK});
+        MessageBoxA(overTheDialog ? loop.window : owner, "x", "y", MB_OK);
+        if (IsWindowVisible(loop.window)) UiModalPress(loop.window, IDOK);
+        return true;
+      });
+      {
+        ScopedMessageBoxEcho quietBoxes(false);
+        EXPECT_EQ(DialogBoxIndirectParamA(nullptr, &kDialog, owner, &TestProc, 0), IDOK);
+      }
+      UiSetModalScript(nullptr);
+      ClearRecordedMessageBoxes();
+      EXPECT_TRUE(heldDuring) << "it took input beside the box";
+      EXPECT_TRUE(boxTookInput) << "the box waited under the dialog";
+      EXPECT_EQ(IsWindowEnabled(looked) != FALSE, road.enabledAfter) << "not the state its program asked for";
+      EXPECT_TRUE(IsWindowEnabled(owner));
+      if (IsWindow(looked)) {
+        EXPECT_EQ((GetWindowLongA(looked, GWL_STYLE) & WS_DISABLED) == 0, road.enabledAfter);
+      }
+    }
+  }
+  for (HWND w : made) DestroyWindow(w);
+}
+
+// A property sheet's loop and a menu's loop ask the person something as a dialog's does:
+// what waits beside the program's loop (a timer's or a message's work) holds while they
+// run, and goes on once they have ended.
+TEST_F(DialogTest, ASheetsLoopAndAMenusLoopAreModalLoopsToo) {
+  static bool s_runs;
+  const HWND top = Keep(MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE));
+  SetWindowLongPtrA(top, GWLP_WNDPROC,
+                    reinterpret_cast<LONG_PTR>(+[](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+                      if (message == WM_USER + 9) s_runs = UiModalDialogRuns();
+                      return DefWindowProcA(hwnd, message, wParam, lParam);
+                    }));
+  const UiDialogItem pageItems[] = {{WC_STATIC, "page", 1, kChild, 0, 5, 5, 60, 8}};
+  const UiDialogTemplate page{
+      502, WS_CHILD | WS_CAPTION | DS_SETFONT, 0, 0, 0, 100, 60, "page", "ＭＳ Ｐゴシック", 9, pageItems, 1};
+  PROPSHEETPAGEA psp{};
+  psp.dwSize = sizeof psp;
+  psp.dwFlags = PSP_DLGINDIRECT;
+  psp.pResource = &page;
+  psp.pfnDlgProc = [](HWND hwnd, UINT message, WPARAM, LPARAM lParam) -> INT_PTR {
+    // The sheet closes once it has run a round of its loop.
+    if (message == WM_NOTIFY && reinterpret_cast<NMHDR*>(lParam)->code == PSN_SETACTIVE)
+      PostMessageA(GetParent(hwnd), PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+    return FALSE;
+  };
+  PROPSHEETHEADERA sheet{};
+  sheet.dwSize = sizeof sheet;
+  sheet.dwFlags = PSH_PROPSHEETPAGE;
+  sheet.hwndParent = top;
+  sheet.nPages = 1;
+  sheet.ppsp = &psp;
+  HMENU menu = CreatePopupMenu();
+  AppendMenuA(menu, MF_STRING, 40, "item");
+  const std::vector<std::pair<const char*, std::function<void()>>> loops = {
+      {"a property sheet", [&] { PropertySheetA(&sheet); }},
+      {"a popup menu", [&] { TrackPopupMenu(menu, TPM_RETURNCMD, 10, 10, 0, top, nullptr); }},
+  };
+  for (const auto& [name, run] : loops) {
+    SCOPED_TRACE(name);
+    s_runs = false;
+    PostMessageA(top, WM_USER + 9, 0, 0);
+    run();
+    EXPECT_TRUE(s_runs) << "its loop did not count";
+    PostMessageA(top, WM_USER + 9, 0, 0);
+    Pump();
+    EXPECT_FALSE(s_runs) << "it counted after its end";
+  }
+  DestroyMenu(menu);
 }
 
 // A question whose path wraps: at 100 % and 200 % the box is high enough for every line its

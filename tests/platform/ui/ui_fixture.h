@@ -59,6 +59,13 @@ inline void RegisterRecorder() {
   done = true;
 }
 
+// A window's text.
+inline std::string TextOf(HWND hwnd) {
+  char text[256] = {};
+  GetWindowTextA(hwnd, text, sizeof text);
+  return text;
+}
+
 inline HWND MakeTop(DWORD style = WS_OVERLAPPEDWINDOW, int x = 100, int y = 100, int w = 400, int h = 300) {
   RegisterRecorder();
   return CreateWindowExA(0, "Recorder", "top", style, x, y, w, h, nullptr, nullptr, nullptr, nullptr);

@@ -418,18 +418,7 @@ class EditorOnDisplay : public ::testing::Test {
     return xwin::TopLevelOf(display_, focus) == xwin::TopLevelOf(display_, w);
   }
   // Where a window stands in the stack of shown top-level windows (-1: not shown).
-  int StackPlace(Window w) {
-    Window top = 0;
-    {
-      const xwin::ErrorsIgnored ignored(display_);
-      top = xwin::TopLevelOf(display_, w);
-    }
-    const std::vector<xwin::TopWindow> shown = xwin::ShownTopWindows(display_);
-    for (size_t i = 0; i < shown.size(); ++i) {
-      if (shown[i].window == top) return static_cast<int>(i);
-    }
-    return -1;
-  }
+  int StackPlace(Window w) { return xwin::StackPlace(display_, w); }
   // The world map opened with its menu command from the stage window, which hides, and a
   // chip of its palette's second row painted into the map's cell (2, 3): the map window
   // settled at map.

@@ -55,11 +55,11 @@ class EditorTestPlayWait : public EditorOnDisplay {
     EditorOnDisplay::TearDown();
   }
 
-  // The editor with the lingering stand-in; its stage window.
-  Window StartWithTheLingeringGame() {
+  // The editor with the lingering stand-in (or one of another mode); its stage window.
+  Window StartWithTheLingeringGame(const std::string& mode = "linger") {
     fs::remove(lock_);
     fs::remove(until_);
-    return StartEditor({"QM_FAKE_GAME_MODE=linger", "QM_FAKE_GAME_LOCK=" + lock_.string(),
+    return StartEditor({"QM_FAKE_GAME_MODE=" + mode, "QM_FAKE_GAME_LOCK=" + lock_.string(),
                         "QM_FAKE_GAME_LINGER_UNTIL=" + until_.string()});
   }
   std::string Starts() const { return ReadFile(lock_); }
@@ -225,6 +225,83 @@ TEST_F(EditorTestPlayWait, ABoxOpenHoldsTheWaitingStartUntilItCloses) {
     xwin::CloseBox(display_, stage);
     EXPECT_EQ(ExitCode(editor_, 60000), 0) << "the editor did not end";
   }
+}
+
+// A menu dropped in the editor while the start waits holds the start as a box does: the
+// last game ends and is collected meanwhile, and no game comes up while the menu is open;
+// once Esc has closed it (and left the menu bar) the game starts.
+TEST_F(EditorTestPlayWait, AMenuOpenHoldsTheWaitingStartUntilItCloses) {
+  const Window stage = StartWithTheLingeringGame();
+  ASSERT_NE(stage, 0u);
+  F5WhileTheLastGameStillEnds(stage);
+  if (HasFatalFailure()) return;
+  std::vector<Window> before;
+  for (const xwin::TopWindow& w : xwin::ShownTopWindows(display_)) before.push_back(w.window);
+  const auto menuShown = [&] { return xwin::NewMenuShown(display_, before); };
+  ASSERT_TRUE(WaitUntil(20000, [&] {
+    Point(stage);
+    xtest::Key(display_, XK_Alt_L, true);
+    xtest::Tap(display_, XK_p);
+    xtest::Key(display_, XK_Alt_L, false);
+    return WaitUntil(2000, menuShown);
+  })) << "no menu dropped";
+  std::ofstream(until_).flush();
+  ASSERT_TRUE(WaitUntil(60000, [&] { return ChildProcessesOf(editor_).empty(); }))
+      << "the last game did not end, or was not collected";
+  EXPECT_FALSE(WaitUntil(2000, [&] { return Starts() != "taken\n"; }))
+      << "a game started while the menu was open: " << Starts();
+  EXPECT_TRUE(menuShown()) << "the menu closed by itself";
+  ASSERT_TRUE(WaitUntil(30000, [&] {
+    xtest::Tap(display_, XK_Escape);
+    return WaitUntil(1000, [&] { return !menuShown(); });
+  })) << "Esc did not close the menu";
+  // A second Esc leaves the menu bar, as in the test above.
+  xtest::Tap(display_, XK_Escape);
+  EXPECT_TRUE(WaitUntil(60000, [&] { return Starts() == "taken\ntaken\n"; }))
+      << "no game started once the menu closed: " << Starts();
+  EXPECT_TRUE(WaitUntil(30000, [&] { return ChildProcessesOf(editor_).empty(); }))
+      << "a game stayed behind: " << testing::PrintToString(ChildProcessesOf(editor_));
+  xwin::CloseBox(display_, stage);
+  EXPECT_EQ(ExitCode(editor_, 60000), 0) << "the editor did not end";
+}
+
+// F5 pressed as the person closed the last game, which takes a second and a half to say
+// that its play ended (the stand-in says so only as it ends): the press waits for that
+// word, no box says that two games would run, and the next game starts once the last one
+// has ended.
+TEST_F(EditorTestPlayWait, F5WhileTheLastGameIsSlowToSayItEndedWaitsForIt) {
+  const Window stage = StartWithTheLingeringGame("slow");
+  ASSERT_NE(stage, 0u);
+  Point(stage);
+  xtest::Tap(display_, XK_F5);
+  ASSERT_TRUE(WaitUntil(60000, [&] { return Starts() == "taken\n"; })) << "F5 started no game: " << Starts() << "\n"
+                                                                       << Errors(errors_);
+  // Past the moment in which a press repeated is dropped without a word.
+  std::this_thread::sleep_for(std::chrono::milliseconds(4000));
+  const std::string error = "\xE3\x82\xA8\xE3\x83\xA9\xE3\x83\xBC";  // エラー
+  bool boxShown = false;
+  Point(stage);
+  xtest::Tap(display_, XK_F5);
+  WaitUntil(1500, [&] {
+    boxShown = boxShown || Shown(error);
+    return false;
+  });
+  std::ofstream(until_).flush();
+  EXPECT_TRUE(WaitUntil(60000,
+                        [&] {
+                          boxShown = boxShown || Shown(error);
+                          return Starts() == "taken\ntaken\n";
+                        }))
+      << "no game started once the last one ended: " << Starts();
+  EXPECT_FALSE(boxShown) << "a box said that two games would run\n" << Errors(errors_);
+  EXPECT_TRUE(WaitUntil(30000, [&] { return ChildProcessesOf(editor_).empty(); }))
+      << "a game stayed behind: " << testing::PrintToString(ChildProcessesOf(editor_));
+  if (const Window box = FindShown(display_, DefaultRootWindow(display_), error)) {
+    xtest::Focus(display_, box);
+    xtest::Tap(display_, XK_Return);
+  }
+  xwin::CloseBox(display_, stage);
+  EXPECT_EQ(ExitCode(editor_, 60000), 0) << "the editor did not end";
 }
 
 // The moment now in the clock ticks in which /proc gives a process's start (since boot).

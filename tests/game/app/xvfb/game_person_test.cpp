@@ -194,7 +194,10 @@ class GameAsAPerson : public ::testing::Test {
     xtest::Focus(display_, window_);
     return true;
   }
-  void VisitTheOptions(int optionsRow, bool saveFails);
+  // whileTheBoxShows: what a person does while the box that the options could not be saved
+  // shows, before answering it.
+  void VisitTheOptions(int optionsRow, bool saveFails,
+                       const std::function<void(const xwin::TopWindow& box)>& whileTheBoxShows = {});
   void PlayWithTheReportOnStandardError();
   void ExpectExit(int code, int ms, const char* how) {
     const int status = xvfb::WaitEnd(game_, ms);
@@ -513,7 +516,8 @@ void GameAsAPerson::PlayWithTheReportOnStandardError() {
 // Down to the options, Z into them, X back to the title, which saves them. When they
 // cannot be saved, the box over the game window that says so, answered with Return as a
 // person does; else no box.
-void GameAsAPerson::VisitTheOptions(int optionsRow, bool saveFails) {
+void GameAsAPerson::VisitTheOptions(int optionsRow, bool saveFails,
+                                    const std::function<void(const xwin::TopWindow& box)>& whileTheBoxShows) {
   xtest::Shot shot;
   xtest::TakeShot(display_, shot);
   const double first = TitleCursor(shot, wx_, wy_).y;
@@ -539,6 +543,7 @@ void GameAsAPerson::VisitTheOptions(int optionsRow, bool saveFails) {
       << "no box said that the options could not be saved\n"
       << ReadFile(errors_);
   SaveShot(shot, "read-only-box.bmp");
+  if (whileTheBoxShows) whileTheBoxShows(box);
   ASSERT_TRUE(xtest::PressUntil(display_, XK_Return, shot, 15000, [&](const xtest::Shot& s) {
     return !xwin::FindTopWindow(display_, isBox, box) && TitleCursor(s, wx_, wy_).count > 0;
   })) << "the box did not close onto the title";
@@ -570,6 +575,75 @@ TEST_F(GameAsAPerson, OnAProjectItCannotWriteItPlaysAndSaysWhatItCannotSave) {
   EXPECT_NE(said.find("user_data\\Window.dat could not be saved"), std::string::npos) << said;
   EXPECT_EQ(said.find(notice), said.rfind(notice)) << "the report's place said more than once:\n" << said;
   EXPECT_TRUE(Listing(project_) == before) << "the project changed";
+}
+
+// Under a window manager that raises a window whose title bar is clicked, as desktops do:
+// the box that the options could not be saved belongs to the game's window (the window
+// manager knows it as the game's), so that a click on the game's title bar leaves it above
+// the game, where the person answers it, and the game that waits for the answer never
+// hides it.
+TEST_F(GameAsAPerson, TheBoxThatOptionsCannotBeSavedStaysAboveTheGameRaised) {
+  const int optionsRow = OptionsRow(project_);
+  ASSERT_GT(optionsRow, 0) << "the sample's title has no options";
+  wm_ = xvfb::StartTwm(server_.display(), folder_.Path(), "DecorateTransients\nButton1 = : title : f.raise\n");
+  ASSERT_GT(wm_, 0);
+  cSystemData system;
+  ASSERT_EQ(InFolder(project_, [&] { return system.Load(g_strSystemFile.c_str()); }), 1);
+  const std::string title = Cp932ToUtf8(system.m_strTitle.c_str());
+  const unwritable::ReadOnlyTree readOnly(project_);
+  launcher_ = unwritable::Launcher();
+  Start({});
+  xtest::Shot shot;
+  Window game = 0;
+  ASSERT_TRUE(xtest::WaitForShot(display_, shot, 30000,
+                                 [&](const xtest::Shot& s) {
+                                   game = xwin::FindShown(display_, DefaultRootWindow(display_), title);
+                                   Window child = 0;
+                                   if (!game || !XTranslateCoordinates(display_, game, DefaultRootWindow(display_), 0,
+                                                                       0, &wx_, &wy_, &child))
+                                     return false;
+                                   return TitleCursor(s, wx_, wy_).count > 0;
+                                 }))
+      << "the game showed no title\n"
+      << ReadFile(errors_);
+  xtest::Focus(display_, game);
+  const auto stackPlace = [&](Window w) { return xwin::StackPlace(display_, w); };
+  VisitTheOptions(optionsRow, true, [&](const xwin::TopWindow& box) {
+    // The box belongs to the game's window as the window manager sees it.
+    const Window client =
+        xwin::FindShown(display_, DefaultRootWindow(display_), "\xE3\x82\xA8\xE3\x83\xA9\xE3\x83\xBC");
+    Window transientFor = 0;
+    ASSERT_NE(client, 0u) << "the box has no title";
+    EXPECT_TRUE(XGetTransientForHint(display_, client, &transientFor) && transientFor == game)
+        << "the box is transient for " << transientFor << ", not the game's window " << game;
+    // A click on the game's title bar, where the box does not cover it.
+    xwin::TopWindow frame;
+    const Window gameFrame = xwin::TopLevelOf(display_, game);
+    ASSERT_TRUE(xwin::FindTopWindow(
+        display_, [&](const xwin::TopWindow& w) { return w.window == gameFrame; }, frame));
+    ASSERT_GT(wy_ - frame.y, 6) << "the game's window has no title bar";
+    const int y = (frame.y + wy_) / 2;
+    bool clicked = false;
+    // (Off the ends of the bar, where its buttons are.)
+    for (int x : {frame.x + frame.width / 4, frame.x + frame.width / 2, frame.x + 3 * frame.width / 4}) {
+      if (clicked || xtest::TopAt(display_, x, y) != gameFrame) continue;
+      xtest::Click(display_, x, y);
+      xtest::SyncWithWindowManager(display_);
+      clicked = true;
+    }
+    ASSERT_TRUE(clicked) << "the game's title bar is not in sight";
+    EXPECT_TRUE(WaitUntil(20000, [&] { return stackPlace(box.window) > stackPlace(gameFrame); }))
+        << "the box stays under the game's window";
+    // Still above a moment later: the person can answer it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_GT(stackPlace(box.window), stackPlace(gameFrame)) << "the box went under the game's window";
+    // The person turns to the box.
+    xtest::MoveTo(display_, box.x + box.width / 2, box.y + box.height / 2);
+    xtest::Focus(display_, client);
+  });
+  xtest::Focus(display_, game);
+  xtest::Tap(display_, XK_Escape);
+  ExpectExit(0, 20000, "on Esc");
 }
 
 // A System.ini that leaves the drawing mode open (a project made elsewhere or by an earlier

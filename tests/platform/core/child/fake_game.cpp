@@ -17,6 +17,8 @@
 //               file instead, ending without a notice) or after two seconds; with
 //               QM_FAKE_GAME_LINGER_UNTIL naming a file, once that file exists instead
 //               of after two seconds (or after two minutes)
+//   slow        as a game closed by the person that takes a while to say so: as "linger",
+//               but sends ended only as it ends
 // Any other argument there (a stage file, or none for the whole game) takes the mode from
 // the environment variable QM_FAKE_GAME_MODE, when it is set. With QM_FAKE_GAME_RECORD set
 // to a file, what "report" writes is added to that file first, whatever the mode.
@@ -74,8 +76,8 @@ void SendRaw(const sChannelEnd& end, const std::string& token, uint32_t dwData, 
   ChannelSend(end, frame.data(), frame.size());
 }
 
-// The mode "linger".
-int Linger(const sChannelEnd& end) {
+// The modes "linger" and "slow" (endedLast).
+int Linger(const sChannelEnd& end, bool endedLast) {
   const char* path = std::getenv("QM_FAKE_GAME_LOCK");
   const int fd = path ? open(path, O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0600) : -1;
   if (fd < 0) return 103;
@@ -84,7 +86,7 @@ int Linger(const sChannelEnd& end) {
   if (write(fd, mark.data(), mark.size()) != static_cast<ssize_t>(mark.size())) return 104;
   if (!taken) return 0;
   ChannelSendNotice(end, CHANNEL_NOTICE_STARTED, 1);
-  ChannelSendNotice(end, CHANNEL_NOTICE_ENDED, 1);
+  if (!endedLast) ChannelSendNotice(end, CHANNEL_NOTICE_ENDED, 1);
   const char* until = std::getenv("QM_FAKE_GAME_LINGER_UNTIL");
   const bool toFile = until && *until;
   for (int i = 0; i < (toFile ? 12000 : 200); ++i) {
@@ -93,6 +95,7 @@ int Linger(const sChannelEnd& end) {
     if (pread(fd, text, sizeof text - 1, 0) > 0 && std::strstr(text, "held")) break;
     usleep(10000);
   }
+  if (endedLast) ChannelSendNotice(end, CHANNEL_NOTICE_ENDED, 1);
   return 0;
 }
 
@@ -103,7 +106,7 @@ int main(int argc, char** argv) {
   if (first + 1 < argc && std::strcmp(argv[first], "--show") == 0) first += 2;
   if (first < argc && std::strcmp(argv[first], "--") == 0) ++first;
   std::string mode = first < argc ? argv[first] : "";
-  const char* const modes[] = {"report", "exit", "killed", "notices", "wait", "flood", "linger"};
+  const char* const modes[] = {"report", "exit", "killed", "notices", "wait", "flood", "linger", "slow"};
   const char* fallback = std::getenv("QM_FAKE_GAME_MODE");
   if (fallback && std::find(std::begin(modes), std::end(modes), mode) == std::end(modes)) mode = fallback;
   const char* record = std::getenv("QM_FAKE_GAME_RECORD");
@@ -133,7 +136,7 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  if (mode == "linger") return Linger(end);
+  if (mode == "linger" || mode == "slow") return Linger(end, mode == "slow");
   if (mode == "wait") {
     char c;
     while (read(end.fd, &c, 1) > 0) {
