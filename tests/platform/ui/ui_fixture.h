@@ -72,12 +72,6 @@ inline HWND MakeTop(DWORD style = WS_OVERLAPPEDWINDOW, int x = 100, int y = 100,
 }
 
 // Dispatches everything waiting on this thread (dialog keys through the dialog).
-// A window's text, as the person sees it in an edit or a caption.
-inline std::string TextOf(HWND hwnd) {
-  char buffer[256] = {};
-  GetWindowTextA(hwnd, buffer, sizeof buffer);
-  return buffer;
-}
 
 inline void Pump(HWND dialog = nullptr) {
   MSG msg;
