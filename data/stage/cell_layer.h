@@ -320,7 +320,15 @@ class cCellLayer {
       if (m_vEntry[k].node) Change(k, each);
     }
   }
-  // The same for the values of the listed cells only (each value once).
+  // Calls each(const T&) once for every value the layer holds (the blank's first), changing
+  // nothing: work that looks at each value once.
+  template <class Each>
+  void ForEachValue(Each each) const {
+    for (const sEntry& e : m_vEntry) {
+      if (e.node) each(std::as_const(e.node->value));
+    }
+  }
+  // As ForEachStored for the values of the listed cells only (each value once).
   template <class Each>
   void ForEachStoredOf(const std::vector<int32_t>& cells, Each each) {
     std::vector<uint8_t> seen(m_vEntry.size(), 0);
