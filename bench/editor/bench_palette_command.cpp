@@ -195,8 +195,8 @@ int main(int argc, char** argv) {
   }
   std::printf("(aim: the 512x512 figure within 1.5x of Meadow's)\n");
   for (const auto& [name, f] : {std::pair<const char*, const sStageFigures&>{"Meadow", meadow}, {"512x512", large}}) {
-    std::printf("%-8s memory before the commands %8.1f MiB, peak over them %8.1f MiB (+%.1f MiB; aim <= 2 MiB)\n",
-                name, f.beforeKiB / 1024.0, f.peakKiB / 1024.0, (f.peakKiB - f.beforeKiB) / 1024.0);
+    std::printf("%-8s memory before the commands %8.1f MiB, peak over them %8.1f MiB (+%.1f MiB; aim <= 2 MiB)\n", name,
+                f.beforeKiB / 1024.0, f.peakKiB / 1024.0, (f.peakKiB - f.beforeKiB) / 1024.0);
   }
   std::printf("load average %.2f\n", bench::LoadAverage());
   AbandonStartUp(parts);
