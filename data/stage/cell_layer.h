@@ -311,16 +311,26 @@ class cCellLayer {
   }
   // Calls each(T&) once for every value the layer holds (the blank's first). each must
   // treat every cell alike (not depend on where the cell lies), since a value stands for
-  // many cells.
+  // many cells. When a value changed, every cell counts as written; a pass that changes no
+  // value (a check of values that are right) leaves the write notes as they were.
   template <class Each>
   void ForEachStored(Each each) {
-    Touch();
     m_bBlankChanged = true;
+    bool changed = false;
     for (uint32_t k = 0; k < m_vEntry.size(); ++k) {
-      if (m_vEntry[k].node) Change(k, each);
+      if (m_vEntry[k].node) changed = Change(k, each) || changed;
+    }
+    if (changed) Touch();
+  }
+  // Calls each(const T&) once for every value the layer holds (the blank's first), changing
+  // nothing: work that looks at each value once.
+  template <class Each>
+  void ForEachValue(Each each) const {
+    for (const sEntry& e : m_vEntry) {
+      if (e.node) each(std::as_const(e.node->value));
     }
   }
-  // The same for the values of the listed cells only (each value once).
+  // As ForEachStored for the values of the listed cells only (each value once).
   template <class Each>
   void ForEachStoredOf(const std::vector<int32_t>& cells, Each each) {
     std::vector<uint8_t> seen(m_vEntry.size(), 0);
@@ -556,19 +566,24 @@ class cCellLayer {
     return e.node->value;
   }
   // each(T&) on entry k's value; a value others hold is copied only when each changes it.
+  // True when the value changed.
   template <class Each>
-  void Change(uint32_t k, Each& each) {
+  bool Change(uint32_t k, Each& each) {
     sEntry& e = m_vEntry[k];
+    bool changed = true;
     if (Alone(e.node)) {
+      const T before(e.node->value);
       Unindex(k);
       each(e.node->value);
+      changed = !SameCellValue(before, e.node->value);
     } else {
-      T changed(e.node->value);
-      each(changed);
-      if (SameCellValue(changed, e.node->value)) return;
-      Mutable(k) = std::move(changed);
+      T value(e.node->value);
+      each(value);
+      if (SameCellValue(value, e.node->value)) return false;
+      Mutable(k) = std::move(value);
     }
     if (k != 0 && !e.bOpen) Index(k, CellValueHash(e.node->value));
+    return changed;
   }
 
   // An entry for a node the caller holds (its hold passes to the entry), found by its

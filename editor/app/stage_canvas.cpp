@@ -660,8 +660,9 @@ bool cStageCanvas::PenTool(UINT message, bool shift) {
       break;
   }
   if (slow) m_lpHost->ShowWaitCursor(false);
-  // What a pen painted is the stage's change, wherever its stroke began (a press that
-  // opens a data window or begins a line paints nothing yet).
+  // A cell a pen changed is the stage's change, wherever its stroke began (a press that
+  // opens a data window or begins a line paints nothing yet; a paint of what the cells
+  // hold changes none).
   if (painted) m_Editor.m_bStageChanged = 1;
   return painted;
 }

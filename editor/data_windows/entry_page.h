@@ -56,11 +56,16 @@ void StoreByEditContext(V<T>* paletteCopy, const T& work) {
   // What a save of the stage and of the common palette writes decides what is marked: a
   // working copy that differs only where no save looks (a character's default flow, a
   // field its inheritance gives again) changes nothing.
-  cSavedWatch watch;
+  if (nEditTarget == EDIT_CELL) {
+    // One cell changes: marked when what a save writes for it does.
+    const T* edited = Kind::Edited();
+    const std::vector<uint8_t> before = edited ? SavedCellBytes(*edited) : std::vector<uint8_t>();
+    if (StoreInCell(Kind::Cells(), edited, Kind::kLayer, work) && SavedCellBytes(work) != before) bStageChanged = 1;
+    return;
+  }
+  // The palettes' edits write no cell themselves.
+  cPaletteWatch watch;
   switch (nEditTarget) {
-    case EDIT_CELL:
-      StoreInCell(Kind::Cells(), static_cast<const T*>(Kind::Edited()), Kind::kLayer, work);
-      break;
     case EDIT_STAGE_PALETTE:
       if (!paletteCopy || !StoreInPalette(Kind::Stage(), *paletteCopy, nEditIndex, work)) break;
       Kind::RefreshStage();

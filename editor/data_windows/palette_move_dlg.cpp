@@ -96,7 +96,7 @@ int cPltMoveDlg::OnStored() {
 void cPltMoveDlg::Apply() {
   // A range moved onto itself changes nothing and marks nothing; a real move marks the
   // palette, and the stage where its entries or cells take other fields now.
-  cSavedWatch watch;
+  cPaletteWatch watch;
   int size = 0;
   switch (m_nKind) {
     case 0:

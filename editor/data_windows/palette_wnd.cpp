@@ -702,10 +702,23 @@ void cPaletteWnd::Command(WORD id) {
   const auto& clip = editor.m_Clip;
   // Entry 0 is never edited, cut, copied over, deleted or inserted before.
   const bool entry = current >= 1 && editor.m_nCurScope == m_nScope;
+  if (id == IDM_PLT_CUT || id == IDM_PLT_COPY) {
+    // Into the clipboard: no document changes.
+    if (!entry) return;
+    CopyToClip(current);
+    editor.m_Clip.bValid = 1;
+    editor.m_Clip.bCut = id == IDM_PLT_CUT ? 1 : 0;
+    editor.m_Clip.nIndex = current;
+    editor.m_Clip.nScope = editor.m_nCurScope;
+    Redraw();
+    return;
+  }
+  // The other accelerators of the stage window do nothing here, and cost nothing.
+  if (!IsPaletteEdit(id)) return;
   // Each edit marks the palettes it changes itself; a common palette's entries also give
   // fields to the stage palette's entries and the cells that inherit from them, whose
   // stage is marked when what its save writes changed.
-  cSavedWatch watch;
+  cPaletteWatch watch;
   switch (id) {
     case IDM_PLT_COUNT:
       ChangeEntryCount();
@@ -739,15 +752,6 @@ void cPaletteWnd::Command(WORD id) {
       editor.ClearPaletteClip();
       if (s_lpHost) s_lpHost->RedrawStage();
       break;
-    case IDM_PLT_CUT:
-    case IDM_PLT_COPY:
-      if (!entry) break;
-      CopyToClip(current);
-      editor.m_Clip.bValid = 1;
-      editor.m_Clip.bCut = id == IDM_PLT_CUT ? 1 : 0;
-      editor.m_Clip.nIndex = current;
-      editor.m_Clip.nScope = editor.m_nCurScope;
-      break;
     case IDM_PLT_PASTE:
       if (!entry || !clip.bValid || clip.bCut) break;
       PasteEntry(current);
@@ -778,10 +782,27 @@ void cPaletteWnd::Command(WORD id) {
       AfterEdit(true);
       break;
     default:
-      return;  // the other accelerators of the stage window do nothing here
+      break;
   }
   watch.Mark();
   Redraw();
+}
+
+bool IsPaletteEdit(WORD id) {
+  switch (id) {
+    case IDM_PLT_COUNT:
+    case IDM_PLT_MOVE:
+    case IDM_PLT_EDIT:
+    case IDM_PLT_PASTE:
+    case IDM_PLT_INSERT_COPIED:
+    case IDM_PLT_APPEND_COPIED:
+    case IDM_PLT_INSERT_NEW:
+    case IDM_PLT_APPEND_NEW:
+    case IDM_PLT_DELETE:
+      return true;
+    default:
+      return false;
+  }
 }
 
 bool IsStageShortcut(WORD id) {

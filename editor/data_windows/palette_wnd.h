@@ -186,6 +186,9 @@ class cPaletteWnd : public cDlg {
 // The commands of the stage window's accelerators that its tool windows pass on to it
 // unchanged: new, open, save, the test plays, redo, undo and the next layer (Space).
 bool IsStageShortcut(WORD id);
+// The commands of a palette window's menu that may edit a palette (the count, the move,
+// the data window, paste, insert, append and delete).
+bool IsPaletteEdit(WORD id);
 
 // One tool bar button description: bitmap index, command, state, style and tip; the rest
 // zero.

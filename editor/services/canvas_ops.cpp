@@ -16,23 +16,30 @@ bool CellInStage(const cStage& stage, int32_t x, int32_t y) {
   return x >= 0 && y >= 0 && x < stage.m_nWidth && y < stage.m_nHeight;
 }
 
-// Copies pen entry e into a cell of one layer; nothing when the pen has no entry e or the
-// layer no such cell.
+// Copies pen entry e into a cell of one layer; nothing when the pen has no entry e, the
+// layer no such cell or the cell holds the entry's value already. True when the cell
+// changed.
 template <class T>
-void PaintLayerCell(cCellLayer<T>& layer, const V<T>& pen, int32_t cell, int32_t e) {
-  if (e < 0 || e >= pen.Size() || cell < 0 || cell >= layer.Size()) return;
-  layer.Set(static_cast<size_t>(cell), pen[static_cast<size_t>(e)]);
+bool PaintLayerCell(cCellLayer<T>& layer, const V<T>& pen, int32_t cell, int32_t e) {
+  if (e < 0 || e >= pen.Size() || cell < 0 || cell >= layer.Size()) return false;
+  const T& value = pen[static_cast<size_t>(e)];
+  if (SameCellValue(std::as_const(layer)[static_cast<size_t>(cell)], value)) return false;
+  layer.Set(static_cast<size_t>(cell), value);
+  return true;
 }
 
-void PaintCharaCell(cStage& stage, const V<cEdChara>& pen, int32_t cell, int32_t e) {
-  if (e < 0 || e >= pen.Size()) return;
-  stage.SetCharaCell(cell, pen[static_cast<size_t>(e)]);
+bool PaintCharaCell(cStage& stage, const V<cEdChara>& pen, int32_t cell, int32_t e) {
+  if (e < 0 || e >= pen.Size() || cell < 0 || cell >= stage.m_vChara.Size()) return false;
+  const cEdChara& value = pen[static_cast<size_t>(e)];
+  if (SameCellValue(std::as_const(stage.m_vChara)[static_cast<size_t>(cell)], value)) return false;
+  stage.SetCharaCell(cell, value);
+  return true;
 }
 
-// Empties a cell, leaving a cell that is empty already as it is.
+// Empties a cell, leaving a cell that is empty already as it is; true when it was not.
 template <class T>
-void EmptyCell(cCellLayer<T>& layer, size_t i) {
-  if (std::as_const(layer)[i].IsEmpty()) return;
+bool EmptyCell(cCellLayer<T>& layer, size_t i) {
+  if (std::as_const(layer)[i].IsEmpty()) return false;
   T empty;
   if constexpr (std::is_same_v<T, cEdChara>) {
     empty.SetEmpty();
@@ -40,6 +47,7 @@ void EmptyCell(cCellLayer<T>& layer, size_t i) {
     empty.SetDefault();  // the default block and item are empty (graphic 0)
   }
   layer.Set(i, empty);
+  return true;
 }
 
 // The non-negative remainder: the pen column of a cell dx columns from the fill's start.
@@ -51,7 +59,7 @@ int32_t WrapPen(int32_t v, int32_t n) {
 // The iterative fill of one layer: an explicit stack of cells to look at and a visited
 // map, so an area of any size is filled (a recursion would need a depth per cell).
 template <class T>
-void FillLayer(cCellLayer<T>& layer, const V<T>& pen, const cStage& stage, sCellPoint start, int32_t penW,
+bool FillLayer(cCellLayer<T>& layer, const V<T>& pen, const cStage& stage, sCellPoint start, int32_t penW,
                int32_t penH) {
   const T compare = std::as_const(layer)[static_cast<size_t>(stage.CellIndex(start.x, start.y))];
   // Each pen entry is looked up once: the filled cells share the layer's object of it.
@@ -61,19 +69,24 @@ void FillLayer(cCellLayer<T>& layer, const V<T>& pen, const cStage& stage, sCell
   std::vector<uint8_t> visited(layer.size(), 0);
   std::vector<sCellPoint> todo;
   todo.push_back(start);
+  bool changed = false;
   while (!todo.empty()) {
     const sCellPoint p = todo.back();
     todo.pop_back();
     const auto i = static_cast<size_t>(stage.CellIndex(p.x, p.y));
     if (i >= layer.size() || visited[i] || std::as_const(layer)[i] != compare) continue;
     const int32_t e = WrapPen(p.x - start.x, penW) + WrapPen(p.y - start.y, penH) * penW;
-    if (e < pen.Size()) layer.Put(i, values[static_cast<size_t>(e)]);
+    if (e < pen.Size() && !SameCellValue(compare, *values[static_cast<size_t>(e)])) {
+      layer.Put(i, values[static_cast<size_t>(e)]);
+      changed = true;
+    }
     visited[i] = 1;
     if (p.x - 1 >= 0) todo.push_back({p.x - 1, p.y});
     if (p.x + 1 < stage.m_nWidth) todo.push_back({p.x + 1, p.y});
     if (p.y - 1 >= 0) todo.push_back({p.x, p.y - 1});
     if (p.y + 1 < stage.m_nHeight) todo.push_back({p.x, p.y + 1});
   }
+  return changed;
 }
 
 // The cells of the selection rectangle inside the stage: from min(anchor, cursor), pen
@@ -110,11 +123,13 @@ void UpdateCursorCell(sCursorCell& cursor, int32_t px, int32_t py, const sCanvas
   cursor.nCornerY = cy * CELL_DOTS;
 }
 
-void PaintCell(cStage& stage, const cStageEditor& editor, int32_t cell, int32_t e, bool shift) {
+bool PaintCell(cStage& stage, const cStageEditor& editor, int32_t cell, int32_t e, bool shift) {
   const int layer = editor.m_nEditLayer;
-  if (shift || layer == LAYER_BLOCK) PaintLayerCell(stage.m_vBlock, editor.m_vPenBlock, cell, e);
-  if (shift || layer == LAYER_CHARA) PaintCharaCell(stage, editor.m_vPenChara, cell, e);
-  if (shift || layer == LAYER_ITEM) PaintLayerCell(stage.m_vItem, editor.m_vPenItem, cell, e);
+  bool changed = false;
+  if (shift || layer == LAYER_BLOCK) changed = PaintLayerCell(stage.m_vBlock, editor.m_vPenBlock, cell, e) || changed;
+  if (shift || layer == LAYER_CHARA) changed = PaintCharaCell(stage, editor.m_vPenChara, cell, e) || changed;
+  if (shift || layer == LAYER_ITEM) changed = PaintLayerCell(stage.m_vItem, editor.m_vPenItem, cell, e) || changed;
+  return changed;
 }
 
 void PushUndoForEdit(cStage& stage, cStageEditor& editor, bool shift) {
@@ -125,13 +140,16 @@ void PushUndoForEdit(cStage& stage, cStageEditor& editor, bool shift) {
   }
 }
 
-void StampPen(cStage& stage, const cStageEditor& editor, sCellPoint at, bool shift) {
+bool StampPen(cStage& stage, const cStageEditor& editor, sCellPoint at, bool shift) {
+  bool changed = false;
   for (int32_t r = 0; r < editor.m_nPenHeight && at.y + r < stage.m_nHeight; ++r) {
     for (int32_t c = 0; c < editor.m_nPenWidth && at.x + c < stage.m_nWidth; ++c) {
       if (!CellInStage(stage, at.x + c, at.y + r)) continue;
-      PaintCell(stage, editor, stage.CellIndex(at.x + c, at.y + r), c + r * editor.m_nPenWidth, shift);
+      changed =
+          PaintCell(stage, editor, stage.CellIndex(at.x + c, at.y + r), c + r * editor.m_nPenWidth, shift) || changed;
     }
   }
+  return changed;
 }
 
 std::vector<sLineCell> LineCells(sCellPoint from, sCellPoint to, int32_t penWidth) {
@@ -148,11 +166,13 @@ std::vector<sLineCell> LineCells(sCellPoint from, sCellPoint to, int32_t penWidt
   return cells;
 }
 
-void PaintLine(cStage& stage, const cStageEditor& editor, sCellPoint from, sCellPoint to, bool shift) {
+bool PaintLine(cStage& stage, const cStageEditor& editor, sCellPoint from, sCellPoint to, bool shift) {
+  bool changed = false;
   for (const sLineCell& cell : LineCells(from, to, editor.m_nPenWidth)) {
     if (CellInStage(stage, cell.x, cell.y))
-      PaintCell(stage, editor, stage.CellIndex(cell.x, cell.y), cell.nPenColumn, shift);
+      changed = PaintCell(stage, editor, stage.CellIndex(cell.x, cell.y), cell.nPenColumn, shift) || changed;
   }
+  return changed;
 }
 
 sCellRect DragRect(sCellPoint anchor, sCellPoint cursor) {
@@ -160,18 +180,22 @@ sCellRect DragRect(sCellPoint anchor, sCellPoint cursor) {
           std::abs(cursor.y - anchor.y) + 1};
 }
 
-void PaintRect(cStage& stage, const cStageEditor& editor, const sCellRect& rect, bool shift) {
+bool PaintRect(cStage& stage, const cStageEditor& editor, const sCellRect& rect, bool shift) {
+  bool changed = false;
   int32_t pr = 0;
   for (int32_t r = 0; r < rect.nHeight && rect.y + r < stage.m_nHeight; ++r) {
     int32_t pc = 0;
     for (int32_t c = 0; c < rect.nWidth && rect.x + c < stage.m_nWidth; ++c) {
       if (CellInStage(stage, rect.x + c, rect.y + r)) {
-        PaintCell(stage, editor, stage.CellIndex(rect.x + c, rect.y + r), pc + pr * editor.m_nPenWidth, shift);
+        changed =
+            PaintCell(stage, editor, stage.CellIndex(rect.x + c, rect.y + r), pc + pr * editor.m_nPenWidth, shift) ||
+            changed;
       }
       if (++pc >= editor.m_nPenWidth) pc = 0;
     }
     if (++pr >= editor.m_nPenHeight) pr = 0;
   }
+  return changed;
 }
 
 bool FloodFill(cStage& stage, const cStageEditor& editor, sCellPoint start) {
@@ -180,15 +204,14 @@ bool FloodFill(cStage& stage, const cStageEditor& editor, sCellPoint start) {
   try {
     switch (editor.m_nEditLayer) {
       case LAYER_BLOCK:
-        FillLayer(stage.m_vBlock, editor.m_vPenBlock, stage, start, w, h);
-        break;
-      case LAYER_CHARA:
-        FillLayer(stage.m_vChara, editor.m_vPenChara, stage, start, w, h);
-        stage.KeepOnePlayer();
-        break;
+        return FillLayer(stage.m_vBlock, editor.m_vPenBlock, stage, start, w, h);
+      case LAYER_CHARA: {
+        const bool changed = FillLayer(stage.m_vChara, editor.m_vPenChara, stage, start, w, h);
+        if (changed) stage.KeepOnePlayer();
+        return changed;
+      }
       case LAYER_ITEM:
-        FillLayer(stage.m_vItem, editor.m_vPenItem, stage, start, w, h);
-        break;
+        return FillLayer(stage.m_vItem, editor.m_vPenItem, stage, start, w, h);
       default:
         return false;
     }
@@ -196,7 +219,6 @@ bool FloodFill(cStage& stage, const cStageEditor& editor, sCellPoint start) {
     OutOfMemory();
     return false;
   }
-  return true;
 }
 
 void BeginSelection(cStageEditor& editor, sCellPoint cursor) {
@@ -239,17 +261,23 @@ void CopySelectionToPen(const cStage& stage, cStageEditor& editor, sCellPoint cu
   });
 }
 
-void EraseSelection(cStage& stage, const cStageEditor& editor, sCellPoint cursor, bool shift) {
+bool EraseSelection(cStage& stage, const cStageEditor& editor, sCellPoint cursor, bool shift) {
   const int layer = editor.m_nEditLayer;
+  bool changed = false;
   ForSelection(stage, editor, cursor, [&](size_t cell, int32_t, int32_t) {
-    if ((shift || layer == LAYER_BLOCK) && cell < stage.m_vBlock.size()) EmptyCell(stage.m_vBlock, cell);
-    if ((shift || layer == LAYER_CHARA) && cell < stage.m_vChara.size()) EmptyCell(stage.m_vChara, cell);
-    if ((shift || layer == LAYER_ITEM) && cell < stage.m_vItem.size()) EmptyCell(stage.m_vItem, cell);
+    if ((shift || layer == LAYER_BLOCK) && cell < stage.m_vBlock.size())
+      changed = EmptyCell(stage.m_vBlock, cell) || changed;
+    if ((shift || layer == LAYER_CHARA) && cell < stage.m_vChara.size())
+      changed = EmptyCell(stage.m_vChara, cell) || changed;
+    if ((shift || layer == LAYER_ITEM) && cell < stage.m_vItem.size())
+      changed = EmptyCell(stage.m_vItem, cell) || changed;
   });
+  return changed;
 }
 
-void FlipSelectionCharas(cStage& stage, const cStageEditor& editor, sCellPoint cursor, bool shift) {
-  if (!shift && editor.m_nEditLayer != LAYER_CHARA) return;
+bool FlipSelectionCharas(cStage& stage, const cStageEditor& editor, sCellPoint cursor, bool shift) {
+  if (!shift && editor.m_nEditLayer != LAYER_CHARA) return false;
+  bool changed = false;
   constexpr size_t kFacingFlag = 5;
   ForSelection(stage, editor, cursor, [&](size_t cell, int32_t, int32_t) {
     // An empty cell would turn unseen (painting or taking it copies it whole); it is left
@@ -259,22 +287,25 @@ void FlipSelectionCharas(cStage& stage, const cStageEditor& editor, sCellPoint c
     if (chara.m_bbInherit.size() > kFacingFlag && chara.m_bbInherit[kFacingFlag]) return;
     chara.m_cRight = chara.m_cRight ? 0 : 1;
     stage.m_vChara.Set(cell, chara);
+    changed = true;
   });
+  return changed;
 }
 
 bool SelectionKey(cStage& stage, cStageEditor& editor, int key, sCellPoint cursor, bool shift) {
   if (editor.m_nDrawMode != DRAW_SELECT || (key != 'Q' && key != 'D' && key != 'R')) return false;
   PushUndoForEdit(stage, editor, shift);
-  editor.m_bStageChanged = 1;
+  bool changed = false;
   if (key == 'Q') {
-    EraseSelection(stage, editor, cursor, shift);
+    changed = EraseSelection(stage, editor, cursor, shift);
   } else if (key == 'D') {
     CopySelectionToPen(stage, editor, cursor, shift);
-    EraseSelection(stage, editor, cursor, shift);
+    changed = EraseSelection(stage, editor, cursor, shift);
     editor.SetPenKind(editor.m_nPenKind);
   } else {
-    FlipSelectionCharas(stage, editor, cursor, shift);
+    changed = FlipSelectionCharas(stage, editor, cursor, shift);
   }
+  if (changed) editor.m_bStageChanged = 1;
   editor.GiveBackUnchangedStep(stage);
   return true;
 }
@@ -294,16 +325,19 @@ bool PenNormal(cStage& stage, cStageEditor& editor, UINT message, bool leftHeld,
   if (message == WM_MOUSEMOVE && !editor.m_bStroke) editor.PushUndo(stage, UNDO_MASK_ALL);
   // Deliberately: a stroke is a line of stamps. A pointer moved fast skips cells between
   // its steps; they are stamped too, each cell of the line from the last stamp on.
+  bool changed = false;
   if (message == WM_MOUSEMOVE && editor.m_bStroke) {
     const std::vector<sLineCell> cells = LineCells(editor.m_ptStroke, cursor, 1);
-    for (size_t i = 1; i < cells.size(); ++i) StampPen(stage, editor, {cells[i].x, cells[i].y}, shift);
-    if (cells.back().x != cursor.x || cells.back().y != cursor.y) StampPen(stage, editor, cursor, shift);
+    for (size_t i = 1; i < cells.size(); ++i)
+      changed = StampPen(stage, editor, {cells[i].x, cells[i].y}, shift) || changed;
+    if (cells.back().x != cursor.x || cells.back().y != cursor.y)
+      changed = StampPen(stage, editor, cursor, shift) || changed;
   } else {
-    StampPen(stage, editor, cursor, shift);
+    changed = StampPen(stage, editor, cursor, shift);
   }
   editor.m_ptStroke = cursor;
   editor.m_bStroke = 1;
-  return true;
+  return changed;
 }
 
 bool PenLine(cStage& stage, cStageEditor& editor, UINT message, sCellPoint cursor, bool shift) {
@@ -314,10 +348,10 @@ bool PenLine(cStage& stage, cStageEditor& editor, UINT message, sCellPoint curso
   }
   if (message != WM_LBUTTONUP || !editor.m_bDrag) return false;
   PushUndoForEdit(stage, editor, shift);
-  PaintLine(stage, editor, editor.m_ptLine, cursor, shift);
+  const bool changed = PaintLine(stage, editor, editor.m_ptLine, cursor, shift);
   editor.GiveBackUnchangedStep(stage);
   editor.m_bDrag = 0;
-  return true;
+  return changed;
 }
 
 bool PenRect(cStage& stage, cStageEditor& editor, UINT message, bool leftHeld, sCellPoint cursor, bool shift) {
@@ -336,10 +370,10 @@ bool PenRect(cStage& stage, cStageEditor& editor, UINT message, bool leftHeld, s
   editor.m_ptRect = {rect.x, rect.y};
   editor.m_nRectWidth = rect.nWidth;
   editor.m_nRectHeight = rect.nHeight;
-  PaintRect(stage, editor, rect, shift);
+  const bool changed = PaintRect(stage, editor, rect, shift);
   editor.GiveBackUnchangedStep(stage);
   editor.m_bDrag = 0;
-  return true;
+  return changed;
 }
 
 bool PenFill(cStage& stage, cStageEditor& editor, UINT message, sCellPoint cursor) {

@@ -44,13 +44,15 @@ struct sCursorCell {
 void UpdateCursorCell(sCursorCell& cursor, int32_t px, int32_t py, const sCanvasView& view, const cStage& stage);
 
 // Pen entry e (column + row x pen width) into a cell: with Shift into each layer whose pen
-// holds that entry, else into the edit layer. Charas are placed keeping one player.
-void PaintCell(cStage& stage, const cStageEditor& editor, int32_t cell, int32_t e, bool shift);
+// holds that entry, else into the edit layer. Charas are placed keeping one player. A
+// cell that holds the entry's value already stays as it is. The paints below each say
+// whether a cell changed (true), so that a paint of what the cells hold marks nothing.
+bool PaintCell(cStage& stage, const cStageEditor& editor, int32_t cell, int32_t e, bool shift);
 // The undo step before an edit: all three layers with Shift, else the edit layer.
 void PushUndoForEdit(cStage& stage, cStageEditor& editor, bool shift);
 
 // The normal pen: the whole pen with its top-left entry on the cell, cut at the stage.
-void StampPen(cStage& stage, const cStageEditor& editor, sCellPoint at, bool shift);
+bool StampPen(cStage& stage, const cStageEditor& editor, sCellPoint at, bool shift);
 
 // One cell of a line walk and the pen column it is painted with.
 struct sLineCell {
@@ -63,7 +65,7 @@ struct sLineCell {
 // last when it is reached. Cells outside the stage are included (they are not painted).
 std::vector<sLineCell> LineCells(sCellPoint from, sCellPoint to, int32_t penWidth);
 // The line tool's paint on release: row 0 of the pen along the line, inside the stage.
-void PaintLine(cStage& stage, const cStageEditor& editor, sCellPoint from, sCellPoint to, bool shift);
+bool PaintLine(cStage& stage, const cStageEditor& editor, sCellPoint from, sCellPoint to, bool shift);
 
 struct sCellRect {
   int32_t x = 0;
@@ -74,13 +76,13 @@ struct sCellRect {
 // The rectangle between a drag's anchor and the cursor, both included.
 sCellRect DragRect(sCellPoint anchor, sCellPoint cursor);
 // The rectangle tool's paint: the pen tiles the rectangle from its top-left corner.
-void PaintRect(cStage& stage, const cStageEditor& editor, const sCellRect& rect, bool shift);
+bool PaintRect(cStage& stage, const cStageEditor& editor, const sCellRect& rect, bool shift);
 
 // The fill of the edit layer from a cell: every cell connected to it (left, right, up,
 // down) that equals it takes the pen entry aligned to the start cell (pen column
 // (x - start x) mod pen width, row likewise). On the chara layer one player stays. False
-// when the visited map cannot be had (the editor is asked to close) or the cell lies
-// outside the stage.
+// when no cell changed, the visited map cannot be had (the editor is asked to close) or
+// the cell lies outside the stage.
 bool FloodFill(cStage& stage, const cStageEditor& editor, sCellPoint start);
 
 // A right-button selection: begun at the cursor (the pen then comes from the stage,
@@ -91,21 +93,23 @@ void DragSelection(cStageEditor& editor, sCellPoint cursor);
 void EndSelection(const cStage& stage, cStageEditor& editor, sCellPoint cursor, bool shift);
 // The selection's cells become the pen: with Shift all three pens, else the edit layer's.
 void CopySelectionToPen(const cStage& stage, cStageEditor& editor, sCellPoint cursor, bool shift);
-// The selection's cells are emptied (with Shift on all three layers).
-void EraseSelection(cStage& stage, const cStageEditor& editor, sCellPoint cursor, bool shift);
+// The selection's cells are emptied (with Shift on all three layers); true when one was
+// not empty.
+bool EraseSelection(cStage& stage, const cStageEditor& editor, sCellPoint cursor, bool shift);
 // The charas of the selection face the other way, unless their facing is inherited; only
-// on the chara layer or with Shift.
-void FlipSelectionCharas(cStage& stage, const cStageEditor& editor, sCellPoint cursor, bool shift);
+// on the chara layer or with Shift. True when one turned.
+bool FlipSelectionCharas(cStage& stage, const cStageEditor& editor, sCellPoint cursor, bool shift);
 // A key during a selection: Q erases, D cuts into the pen (and ends the selection), R
 // turns the charas; each after an undo step (given back when the key changed no cell),
-// marking the stage modified. False for any other key or outside a selection.
+// marking the stage modified when a cell changed. False for any other key or outside a
+// selection.
 bool SelectionKey(cStage& stage, cStageEditor& editor, int key, sCellPoint cursor, bool shift);
 
 // The pen tools' handling of a canvas mouse message (WM_LBUTTONDOWN, WM_MOUSEMOVE,
 // WM_LBUTTONUP) once the window has moved the cursor cell; leftHeld is the mouse record's
 // left button. Each takes its undo step before it paints, and gives it back when the
-// paint changed no cell. True when cells were painted: the window then redraws the
-// palette windows.
+// paint changed no cell. True when a cell changed: the window then marks the stage and
+// redraws the palette windows; a paint of what the cells hold is no change.
 // Normal: on the press a step of all three layers; the pen is stamped on the press and on
 // every move while the button is held; the step is looked at when the stroke ends.
 bool PenNormal(cStage& stage, cStageEditor& editor, UINT message, bool leftHeld, sCellPoint cursor, bool shift);

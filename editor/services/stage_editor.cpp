@@ -19,7 +19,77 @@ std::vector<uint8_t> SavedBytes(const T& record) {
   return fp->Bytes();
 }
 
+uint64_t s_nWholeStageWrites = 0;
+
+// What a save of the open stage writes, its cells included.
+std::vector<uint8_t> WholeStageBytes() {
+  ++s_nWholeStageWrites;
+  return SavedBytes(g_Stage);
+}
+
+// The stage's settings and palettes without its cells (no cell is copied).
+void MakeFrame(cStage& frame, const cStage& stage) {
+  frame.CopySettings(stage, 0);
+  frame.m_vBlock.clear();
+  frame.m_vChara.clear();
+  frame.m_vItem.clear();
+  frame.m_vBlockPalette = stage.m_vBlockPalette;
+  frame.m_vCharaPalette = stage.m_vCharaPalette;
+  frame.m_vItemPalette = stage.m_vItemPalette;
+}
+
+// What a save of the stage writes but for its cells: its settings and its palettes, checked
+// as a save checks them.
+std::vector<uint8_t> FrameBytes(const cStage& stage) {
+  cStage frame;
+  MakeFrame(frame, stage);
+  return SavedBytes(frame);
+}
+
+// What a save writes of a stage of one cell with the open stage's settings and palettes,
+// the cell put by put(stage).
+template <class Put>
+std::vector<uint8_t> OneCellBytes(Put put) {
+  cStage frame;
+  MakeFrame(frame, g_Stage);
+  if (!frame.SetSize(1, 1, 0, 0)) return {};
+  put(frame);
+  return SavedBytes(frame);
+}
+
+// Whether an entry that a cell value may take fields from by number differs between the
+// two lists (one beyond either list's end counts as changed).
+template <class T>
+bool EntryChanged(const V<T>& before, const V<T>& now, int number) {
+  if (number < 0) return false;
+  const auto at = static_cast<size_t>(number);
+  if (at >= before.size() || at >= now.size()) return before.size() != now.size();
+  return !(before[at] == now[at]);
+}
+
+// Whether a value of the layer takes fields from a common palette entry that changed.
+template <class T>
+bool TakesChangedEntry(const cCellLayer<T>& layer, const V<T>& before, const V<T>& now) {
+  bool takes = false;
+  layer.ForEachValue([&](const T& value) {
+    takes = takes || (value.m_cInheritKind == INHERIT_COMMON && EntryChanged(before, now, value.m_sInheritNum));
+  });
+  return takes;
+}
+
 }  // namespace
+
+uint64_t WholeStageWrites() { return s_nWholeStageWrites; }
+
+std::vector<uint8_t> SavedCellBytes(const cEdBlock& value) {
+  return OneCellBytes([&value](cStage& stage) { stage.m_vBlock.Set(0, value); });
+}
+std::vector<uint8_t> SavedCellBytes(const cEdChara& value) {
+  return OneCellBytes([&value](cStage& stage) { stage.SetCharaCell(0, value); });
+}
+std::vector<uint8_t> SavedCellBytes(const cEdItem& value) {
+  return OneCellBytes([&value](cStage& stage) { stage.m_vItem.Set(0, value); });
+}
 
 cStageEditor::cStageEditor() { Reset(); }
 
@@ -127,9 +197,44 @@ void cStageEditor::LoadLayerPen(int layer) {
   m_nPenHeight = m_LayerRange[layer].nHeight;
 }
 
-cSavedWatch::cSavedWatch() : m_vStage(SavedBytes(g_Stage)), m_vCommon(SavedBytes(g_CommonPalette)) {}
+cSavedWatch::cSavedWatch() : m_vStage(WholeStageBytes()), m_vCommon(SavedBytes(g_CommonPalette)) {}
 
 void cSavedWatch::Mark() {
-  if (SavedBytes(g_Stage) != m_vStage) g_StageEditor.m_bStageChanged = 1;
+  if (!g_StageEditor.m_bStageChanged && WholeStageBytes() != m_vStage) g_StageEditor.m_bStageChanged = 1;
   if (SavedBytes(g_CommonPalette) != m_vCommon) g_StageEditor.m_bCommonChanged = 1;
+}
+
+cPaletteWatch::cPaletteWatch()
+    : m_vFrame(FrameBytes(g_Stage)),
+      m_vCommon(SavedBytes(g_CommonPalette)),
+      m_vBlock(g_CommonPalette.m_vBlock),
+      m_vChara(g_CommonPalette.m_vChara),
+      m_vItem(g_CommonPalette.m_vItem) {}
+
+void cPaletteWatch::Mark() {
+  cStageEditor& editor = g_StageEditor;
+  const bool common = SavedBytes(g_CommonPalette) != m_vCommon;
+  if (common) editor.m_bCommonChanged = 1;
+  if (editor.m_bStageChanged) return;
+  if (FrameBytes(g_Stage) != m_vFrame) {
+    editor.m_bStageChanged = 1;
+    return;
+  }
+  // The cells changed only where they take fields from a common palette entry that did.
+  cCommonPalette& now = g_CommonPalette;
+  if (!common || !(TakesChangedEntry(g_Stage.m_vBlock, m_vBlock, now.m_vBlock) ||
+                   TakesChangedEntry(g_Stage.m_vChara, m_vChara, now.m_vChara) ||
+                   TakesChangedEntry(g_Stage.m_vItem, m_vItem, now.m_vItem)))
+    return;
+  // A save gives each cell its inheritance again: written with the entries as they were,
+  // the stage writes what it wrote before the edit.
+  const auto swapLists = [&] {
+    now.m_vBlock.swap(m_vBlock);
+    now.m_vChara.swap(m_vChara);
+    now.m_vItem.swap(m_vItem);
+  };
+  swapLists();
+  const std::vector<uint8_t> before = WholeStageBytes();
+  swapLists();
+  if (WholeStageBytes() != before) editor.m_bStageChanged = 1;
 }

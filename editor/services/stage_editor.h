@@ -210,7 +210,9 @@ cStageEditor& StageEditor();
 // each other (a stage palette entry or a cell takes fields from the common palette's
 // entries by number), or through a document they refer to (the database, the project
 // options). Mark sets the changed flag of each that now writes something else, and
-// clears none: the flags follow what a save writes.
+// clears none: the flags follow what a save writes. It writes the whole stage twice: for
+// an edit of a document the stage refers to; an edit of the palettes takes a
+// cPaletteWatch.
 class cSavedWatch {
  public:
   cSavedWatch();
@@ -222,6 +224,37 @@ class cSavedWatch {
   std::vector<uint8_t> m_vStage;
   std::vector<uint8_t> m_vCommon;
 };
+
+// The same flags for an edit of the palettes that writes no cell itself (a cell may take
+// new fields from the entries it inherits from): it costs what the palettes cost, not what
+// the stage's cells do. The stage writes something else when its settings and palettes
+// do, or when a cell takes fields from a common palette entry that changed; only then,
+// and only for the cells' part, is the whole stage written, with the common palette as
+// it was and as it is.
+class cPaletteWatch {
+ public:
+  cPaletteWatch();
+  cPaletteWatch(const cPaletteWatch&) = delete;
+  cPaletteWatch& operator=(const cPaletteWatch&) = delete;
+  void Mark();
+
+ private:
+  std::vector<uint8_t> m_vFrame;  // the stage without its cells
+  std::vector<uint8_t> m_vCommon;
+  V<cEdBlock> m_vBlock;  // the common palette's entries
+  V<cEdChara> m_vChara;
+  V<cEdItem> m_vItem;
+};
+
+// How many times a watch wrote the whole stage so far (its cells included).
+uint64_t WholeStageWrites();
+
+// What a save of the stage writes for a cell of the value, taken alone on a stage of one
+// cell with the open stage's settings and palettes: two values that a save writes alike
+// give the same bytes. For the edit of one placed cell.
+std::vector<uint8_t> SavedCellBytes(const cEdBlock& value);
+std::vector<uint8_t> SavedCellBytes(const cEdChara& value);
+std::vector<uint8_t> SavedCellBytes(const cEdItem& value);
 #define g_StageEditor (StageEditor())
 
 // The names the data windows use for their share of the state.

@@ -477,11 +477,15 @@ TEST(CellLayerTest, WriteNotesMarkTheRunsReachedForWriting) {
   EXPECT_NE(token, layer.ClearWritten());  // another look gets its own token
   EXPECT_FALSE(layer.RunWritten(2));
 
-  // A copy, a resize and a change of every cell count as writes everywhere.
+  // A copy, a resize and a change of every cell count as writes everywhere; a pass over
+  // the values that changes none writes nothing.
   cCellLayer<cEdBlock> copy(layer);
   EXPECT_TRUE(copy.RunWritten(1));
   EXPECT_EQ(0u, copy.NoteToken());
+  layer.ClearWritten();
   layer.ForEachStored([](cEdBlock&) {});
+  EXPECT_FALSE(layer.RunWritten(3));
+  layer.ForEachStored([](cEdBlock& b) { b.m_sFrame = 3; });
   EXPECT_TRUE(layer.RunWritten(3));
   layer.ClearWritten();
   layer.resize(300);

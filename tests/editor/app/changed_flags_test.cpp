@@ -341,6 +341,106 @@ TEST_F(ChangedFlags, EveryCommandOfThePaletteWindows) {
   for (WORD id : ids) EXPECT_TRUE(covered_.contains(id)) << "the command " << id << " has no row";
 }
 
+// A common palette entry's change marks the stage where a stage palette entry or a cell
+// takes fields from it, and only there: a paste onto the third common block, which no
+// entry of the stage takes from, then with a placed block that takes every field from it.
+TEST_F(ChangedFlags, ACommonEntryMarksTheStageWhereItsFieldsAreTaken) {
+  scope_ = PLTSCOPE_COMMON;
+  kind_ = LAYER_BLOCK;
+  const auto pasteOntoThird = [this](WORD) {
+    g_StageEditor.m_nCurScope = PLTSCOPE_COMMON;
+    g_StageEditor.m_nCurIndex = 3;
+    Command(Palette()->m_hWnd, IDM_PLT_PASTE);
+  };
+  const auto takenByACell = [this] {
+    CopyEntry(2);
+    cEdBlock cell = g_CommonPalette.m_vBlock[3];
+    cell.SetInherit(INHERIT_COMMON, 3, AllGroups<cEdBlock>(), StageContext(g_Stage));
+    g_Stage.m_vBlock.Set(static_cast<size_t>(g_Stage.CellIndex(2, 2)), cell);
+  };
+  RunRow({"taken by nothing", {0}, [this] { CopyEntry(2); }, kCommon}, pasteOntoThird);
+  RunRow({"taken by a cell", {0}, takenByACell, kCommon | kStage}, pasteOntoThird);
+}
+
+// What a command costs does not grow with the stage: on the fixture's stage and on one of
+// 512 x 512 cells, every block cell filled, no command of a palette window, no data
+// window's store and no pen writes the whole stage (a palette edit writes the palettes
+// and the stage's settings; a cell's store writes the cell).
+TEST_F(ChangedFlags, NoCommandWritesTheWholeStage) {
+  {
+    cStage large(g_Stage);
+    ASSERT_EQ(large.SetSize(512, 512, 0, 0), 1);
+    const cEdBlock block = Inheriting(large.m_vBlockPalette, 1);
+    for (int32_t y = 0; y < 512; ++y) {
+      for (int32_t x = 0; x < 512; ++x) large.m_vBlock.Set(static_cast<size_t>(large.CellIndex(x, y)), block);
+    }
+    ASSERT_TRUE(WriteStageFile(large, "data\\stg4\\Large.stg4_691"));
+  }
+  scope_ = PLTSCOPE_COMMON;
+  kind_ = LAYER_BLOCK;
+  const auto rename = [this](WORD name) {
+    const std::vector<cPropSheet*> sheets = Stage()->OpenDataSheets();
+    ASSERT_EQ(sheets.size(), 1u);
+    const HWND sheet = sheets[0]->m_hSheet;
+    const HWND page = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+    SetWindowTextA(GetDlgItem(page, name), "renamed");
+    SendMessageA(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+    Pump();
+  };
+  const auto click = [this](int x, int y) {
+    SendMessageA(Stage()->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, CellPoint(x, y));
+    SendMessageA(Stage()->m_hWnd, WM_LBUTTONUP, 0, CellPoint(x, y));
+    Pump();
+  };
+  std::vector<std::pair<std::string, std::function<void()>>> commands;
+  for (WORD id : changed_flags_fixture::AccelIds(IDA_STAGE)) {
+    if (!IsStageShortcut(id))
+      commands.emplace_back("the key " + std::to_string(id), [this, id] { PaletteCommand(id); });
+  }
+  commands.insert(commands.end(), {{"copy", [this] { PaletteCommand(IDM_PLT_COPY); }},
+                                   {"count unchanged",
+                                    [this] {
+                                      AnswerValue(Count(0));
+                                      PaletteCommand(IDM_PLT_COUNT);
+                                    }},
+                                   {"paste",
+                                    [this] {
+                                      CopyEntry(2);
+                                      PaletteCommand(IDM_PLT_PASTE);
+                                    }},
+                                   {"insert new", [this] { PaletteCommand(IDM_PLT_INSERT_NEW); }},
+                                   {"delete", [this] { PaletteCommand(IDM_PLT_DELETE); }},
+                                   {"a common entry's data window",
+                                    [=, this] {
+                                      PaletteCommand(IDM_PLT_EDIT);
+                                      rename(IDC_BLOCK_NAME);
+                                    }},
+                                   {"a placed cell's data window",
+                                    [=, this] {
+                                      EditCell(LAYER_BLOCK);
+                                      rename(IDC_BLOCK_NAME);
+                                    }},
+                                   {"a pen's click", [=, this] {
+                                      Pen(IDM_PLT_PEN_NORMAL);
+                                      click(2, 2);
+                                      click(2, 2);
+                                    }}});
+  for (const char* file : {"Default.stg4_691", "Large.stg4_691"}) {
+    for (const auto& [name, run] : commands) {
+      SCOPED_TRACE(std::string(file) + ": " + name);
+      ASSERT_NO_FATAL_FAILURE(OpenStage());
+      Choose("data\\stg4", file);
+      Command(Stage()->m_hWnd, IDM_STAGE_OPEN);
+      scope_ = PLTSCOPE_COMMON;
+      kind_ = LAYER_BLOCK;
+      const uint64_t before = WholeStageWrites();
+      run();
+      EXPECT_EQ(WholeStageWrites() - before, 0u);
+      EXPECT_TRUE(Stage()->OpenDataSheets().empty());
+    }
+  }
+}
+
 // Every data window (a block's, a character's, an item's, on a common palette entry, a
 // stage palette entry and a placed cell) left each way: OK with and without a change,
 // Apply then Cancel, Cancel and the close box after a change. What a window stores marks
@@ -456,7 +556,8 @@ TEST_F(ChangedFlags, TheStageSettingsAndOptionsLeftEachWay) {
 
 // The canvas's pens and keys: what a pen paints marks the stage, wherever its stroke began;
 // a press that paints nothing (the data pen opening a window left with Cancel, a line's
-// press, a right press that begins a selection) marks nothing.
+// press, a right press that begins a selection) marks nothing, nor does a paint of what
+// the cells hold already, by any pen or key.
 TEST_F(ChangedFlags, ThePensOfTheCanvas) {
   const auto press = [this](UINT message, WPARAM keys, int x, int y) {
     SendMessageA(Stage()->m_hWnd, message, keys, CellPoint(x, y));
@@ -465,6 +566,67 @@ TEST_F(ChangedFlags, ThePensOfTheCanvas) {
   struct sCase {
     sRow row;
     std::function<void(WORD)> run;
+  };
+  const auto click = [&](int x, int y) {
+    press(WM_LBUTTONDOWN, MK_LBUTTON, x, y);
+    press(WM_LBUTTONUP, 0, x, y);
+  };
+  const auto drag = [&](int x0, int y0, int x1, int y1) {
+    press(WM_LBUTTONDOWN, MK_LBUTTON, x0, y0);
+    press(WM_MOUSEMOVE, MK_LBUTTON, x1, y1);
+    press(WM_LBUTTONUP, 0, x1, y1);
+  };
+  // The pen tool, then what it paints once: the row paints it again.
+  const auto twice = [&](WORD tool, std::function<void()> paint) {
+    return [this, tool, paint] {
+      Pen(tool);
+      paint();
+    };
+  };
+  // The right button held over a selection of two cells, which Q empties.
+  const auto emptied = [&] {
+    Pen(IDM_PLT_PEN_NORMAL);
+    press(WM_RBUTTONDOWN, MK_RBUTTON, 2, 2);
+    press(WM_MOUSEMOVE, MK_RBUTTON, 3, 2);
+    SendMessageA(Stage()->m_hWnd, WM_KEYDOWN, 'Q', 0);
+    Pump();
+  };
+  const std::vector<sCase> again = {
+      {{"the pen's press on what the cell holds", {0}, twice(IDM_PLT_PEN_NORMAL, [&] { click(2, 2); }), 0},
+       [&](WORD) { click(2, 2); }},
+      {{"a stroke over what the cells hold", {0}, twice(IDM_PLT_PEN_NORMAL, [&] { drag(2, 2, 4, 2); }), 0},
+       [&](WORD) { drag(2, 2, 4, 2); }},
+      {{"the empty entry on an empty cell",
+        {0},
+        [&] {
+          Pen(IDM_PLT_PEN_NORMAL);
+          g_StageEditor.m_nCurIndex = 0;
+          Palette()->LoadPenEntry();
+          click(2, 2);
+        },
+        0},
+       [&](WORD) { click(2, 2); }},
+      {{"a taken selection put back",
+        {0},
+        [&] {
+          Pen(IDM_PLT_PEN_NORMAL);
+          press(WM_RBUTTONDOWN, MK_RBUTTON, 0, 8);
+          press(WM_MOUSEMOVE, MK_RBUTTON, 2, 8);
+          press(WM_RBUTTONUP, 0, 2, 8);
+        },
+        0},
+       [&](WORD) { click(0, 8); }},
+      {{"a line over what the cells hold", {0}, twice(IDM_PLT_PEN_LINE, [&] { drag(2, 2, 4, 3); }), 0},
+       [&](WORD) { drag(2, 2, 4, 3); }},
+      {{"a rectangle over what the cells hold", {0}, twice(IDM_PLT_PEN_RECT, [&] { drag(2, 2, 3, 3); }), 0},
+       [&](WORD) { drag(2, 2, 3, 3); }},
+      {{"a fill of what the cells hold", {0}, twice(IDM_PLT_PEN_FILL, [&] { click(2, 2); }), 0},
+       [&](WORD) { click(2, 2); }},
+      {{"Q over emptied cells", {0}, emptied, 0},
+       [&](WORD) {
+         SendMessageA(Stage()->m_hWnd, WM_KEYDOWN, 'Q', 0);
+         press(WM_RBUTTONUP, 0, 3, 2);
+       }},
   };
   const std::vector<sCase> cases = {
       {{"the pen's press", {0}, [this] { Pen(IDM_PLT_PEN_NORMAL); }, kStage},
@@ -500,6 +662,7 @@ TEST_F(ChangedFlags, ThePensOfTheCanvas) {
        }},
   };
   for (const sCase& c : cases) RunRow(c.row, c.run);
+  for (const sCase& c : again) RunRow(c.row, c.run);
 }
 
 // Every command of the world map window (its menu, its popup menu over an event, its tool

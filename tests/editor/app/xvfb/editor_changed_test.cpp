@@ -2,8 +2,9 @@
 // sample project under Xvfb with twm and X input: a loaded stage palette is saved by
 // Ctrl+S and asked about at the close; a data window left with Cancel leaves nothing to ask
 // about at Ctrl+O, Ctrl+N or the end; Ctrl+N asks one question; the world map's event
-// dialog left with Cancel leaves the map unchanged; a graphic chosen with "一覧" enables
-// Apply ("適用"), which stores it. Skipped when Xvfb, XTest or twm is not there.
+// dialog left with Cancel leaves the map unchanged; a paint of what a cell holds leaves
+// nothing to ask about; a graphic chosen with "一覧" enables Apply ("適用"), which stores
+// it. Skipped when Xvfb, XTest or twm is not there.
 #include <sys/wait.h>
 
 #include <cstdint>
@@ -200,6 +201,24 @@ TEST_F(EditorChanged, CtrlNOverAChangedStageAsksOneQuestion) {
   bool asked = false;
   EXPECT_EQ(CloseAndEnd(settled.window, XK_n, &asked), 0) << Errors(errors_);
   EXPECT_FALSE(asked) << "the new stage, unchanged, was asked about";
+}
+
+// A block painted and the stage saved; then a click with the same pen on the same cell
+// paints what the cell holds: the close asks nothing, and the file stays as saved.
+TEST_F(EditorChanged, APaintOfWhatTheCellHoldsLeavesNothingToAskAbout) {
+  const Window stage = StartEditor();
+  ASSERT_NE(stage, 0u);
+  const std::string original = ReadFile(meadow_);
+  ASSERT_TRUE(Paint(0)) << "no block was painted";
+  CtrlKey(stage, XK_s);
+  const std::string saved = ChangedFrom(meadow_, original);
+  ASSERT_NE(saved, original) << "Ctrl+S did not save the painted block";
+  const sPlace at = PlaceOf(display_, StageTitle());
+  xtest::Click(display_, at.x + kCell / 2, at.y + kBars + kCell / 2);
+  bool asked = false;
+  EXPECT_EQ(CloseAndEnd(stage, XK_n, &asked), 0) << Errors(errors_);
+  EXPECT_FALSE(asked) << "a paint of what the cell held was asked about";
+  EXPECT_EQ(ReadFile(meadow_), saved);
 }
 
 // The world map in event mode: a click on a cell opens the event dialog before the event
