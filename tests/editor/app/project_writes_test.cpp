@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -53,7 +54,7 @@ struct sEditorWrite {
   DWORD refusal = ERROR_LINK_LEAVES_PROJECT;
 };
 
-std::vector<sEditorWrite> EditorWrites() {
+std::vector<sEditorWrite> TheEditorsWrites() {
   std::vector<sEditorWrite> writes = {
       {"e_data/EditConfig.dat", [](std::string&) { return SaveEditConfig(); }, true},
       {"e_data/EditConfig.dat", [](std::string& told) { return SaveEditorState(&told); }, true},
@@ -93,24 +94,33 @@ std::string Told(const std::string& report, size_t from) {
   return told;
 }
 
+// A made project, loaded by the editor and set as the project folder, in a temporary folder
+// (the test's own files beside the project), with the editor's report open.
+class EditorWrites : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directory("project");
+    fs::current_path("project");
+    std::string error;
+    ASSERT_EQ(1, MakeTestProject(&error)) << error;
+    ASSERT_TRUE(PrepareProjectFolders());
+    ASSERT_TRUE(LoadEditorProject());
+    ReleaseProjectBitmaps();
+    project_.emplace(".");
+    ASSERT_TRUE(project_->Set());
+    ResetLogsForTest();
+    ASSERT_EQ(1, OpenReportFile("Report_Editor.txt"));
+  }
+  TempFolder folder;
+  ScopedMessageBoxEcho quiet{false};
+  std::optional<ScopedProjectFolder> project_;
+};
+
 // Each write in the table, with the link planted at its file's name: refused, told where
 // the write tells, and nothing outside the project touched.
-TEST(EditorWrites, NoWriteFollowsALinkOutOfTheProject) {
-  TempFolder folder;
-  ScopedMessageBoxEcho quiet(false);
+TEST_F(EditorWrites, NoWriteFollowsALinkOutOfTheProject) {
   const fs::path victim = folder.Path() / "victim.dat";
-  fs::create_directory("project");
-  fs::current_path("project");
-  std::string error;
-  ASSERT_EQ(1, MakeTestProject(&error)) << error;
-  ASSERT_TRUE(PrepareProjectFolders());
-  ASSERT_TRUE(LoadEditorProject());
-  ReleaseProjectBitmaps();
-  const ScopedProjectFolder project(".");
-  ASSERT_TRUE(project.Set());
-  ResetLogsForTest();
-  ASSERT_EQ(1, OpenReportFile("Report_Editor.txt"));
-  for (const sEditorWrite& w : EditorWrites()) {
+  for (const sEditorWrite& w : TheEditorsWrites()) {
     SCOPED_TRACE(w.link);
     TempFolder::WriteBytes(victim.string(), {'m', 'i', 'n', 'e'});
     const bool existed = fs::exists(w.link);
@@ -161,22 +171,9 @@ std::map<std::string, std::string> Everything(const fs::path& folder) {
 // for a link to a copy of that folder outside the project: the copy outside stays as it
 // was (no file created, replaced or left there), and each write refused says it would
 // leave the project.
-TEST(EditorWrites, NoWriteLeavesTheProjectWhileItsFolderIsExchangedForALink) {
-  TempFolder folder;
-  ScopedMessageBoxEcho quiet(false);
-  fs::create_directory("project");
-  fs::current_path("project");
-  std::string error;
-  ASSERT_EQ(1, MakeTestProject(&error)) << error;
-  ASSERT_TRUE(PrepareProjectFolders());
-  ASSERT_TRUE(LoadEditorProject());
-  ReleaseProjectBitmaps();
-  const ScopedProjectFolder project(".");
-  ASSERT_TRUE(project.Set());
-  ResetLogsForTest();
-  ASSERT_EQ(1, OpenReportFile("Report_Editor.txt"));
+TEST_F(EditorWrites, NoWriteLeavesTheProjectWhileItsFolderIsExchangedForALink) {
   const fs::path outside = folder.Path() / "outside";
-  for (const sEditorWrite& w : EditorWrites()) {
+  for (const sEditorWrite& w : TheEditorsWrites()) {
     if (w.refusal != ERROR_LINK_LEAVES_PROJECT) continue;  // a move that never replaces a name
     SCOPED_TRACE(w.link);
     const std::string place = fs::path(w.link).parent_path().string();
