@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/app/frame_wnd.h"
@@ -180,32 +181,50 @@ bool StartUp(const sEditorParts& parts) {
 
 int RunEditorLoop() {
   MSG msg{};
+  // The idle work follows the messages that woke the loop, once they were handled: a tick
+  // taken before them would read the pointer where it was before they came, and nothing
+  // would take it again until the next message (the stage's hover frame stayed on the cell
+  // the pointer left for a bar). Paints are the idle work's own drawing: they owe no tick.
+  bool owed = true;
   for (;;) {
     if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
       if (msg.message == WM_QUIT) break;
+      if (msg.message != WM_PAINT) owed = true;
       if (WndList.PreTranslate(&msg)) continue;
       TranslateMessage(&msg);
       DispatchMessageA(&msg);
-    } else if (bAppActive) {
-      IdleStep();
-    } else {
+    } else if (!bAppActive) {
       WaitMessage();
+    } else if (std::exchange(owed, false)) {
+      IdleTick();
+    } else {
+      IdleWait();
+      owed = true;
     }
   }
   return static_cast<int>(msg.wParam);
 }
 
 bool IdleStep() {
-  if (!lpCurStageEditWnd) return true;
+  IdleWait();
+  return IdleTick();
+}
+
+void IdleWait() {
+  if (!lpCurStageEditWnd) return;
   // An animated preview also wakes the step when its picture changes (its frames' times
   // counted in ticks, 60 a second); otherwise nothing happens until a message.
-  const bool animated = lpIdleDatabaseWnd && lpIdleDatabaseWnd->ShowsAnimation();
-  if (animated) {
+  if (lpIdleDatabaseWnd && lpIdleDatabaseWnd->ShowsAnimation()) {
     WaitForPreview(*lpIdleDatabaseWnd);
   } else {
     s_PreviewClock.bRunning = false;
     WaitMessage();
   }
+}
+
+bool IdleTick() {
+  if (!lpCurStageEditWnd) return true;
+  const bool animated = lpIdleDatabaseWnd && lpIdleDatabaseWnd->ShowsAnimation();
   // On a 640 x 480 desktop (a game's screen mode) the editor rests until activated again.
   if (bAppActive && IsDesktop640x480()) {
     bAppActive = 0;

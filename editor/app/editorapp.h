@@ -51,8 +51,13 @@ ATOM RegisterEditorClass();
 bool StartUp(const sEditorParts& parts);
 // The message loop until WM_QUIT; its wParam.
 int RunEditorLoop();
-// One pass of idle work; always true.
+// One pass of idle work: IdleWait, then IdleTick; always true.
 bool IdleStep();
+// Waits for a message, or for the animated preview's next picture.
+void IdleWait();
+// The idle work: the windows' ticks, the open sheets' and tool windows' pictures and the
+// preview's ticks; always true.
+bool IdleTick();
 // The closing sequence after WM_QUIT: the configuration with the open stage's path, the
 // common variables' names, the sound and the hooks.
 void ShutDown(const sEditorParts& parts);

@@ -452,6 +452,60 @@ void EditorDrags::StageDragsOn(int layer) {
   })) << "the saved stage holds other cells than the drags painted";
 }
 
+// The pointer leaves the view's cells for each place beside them, where the view hears
+// nothing of it, with a quick hand (its last move over a cell comes with the one off the
+// view): once the screen holds still, the pen's frame is gone from the view and the status
+// bar no longer names a cell (it shows what it showed before the pointer came).
+TEST_F(EditorDrags, ThePensFrameGoesWhereverThePointerLeavesTheViewFor) {
+  // The pointer starts in the desktop's corner, away from the program's windows: the status
+  // bar names no cell.
+  const int screen = DefaultScreen(display_);
+  xtest::MoveTo(display_, DisplayWidth(display_, screen) - 2, DisplayHeight(display_, screen) - 2);
+  const Window stage = StartEditor();
+  ASSERT_NE(stage, 0u);
+  sPlace window;
+  ASSERT_TRUE(SettledPlaceOf(display_, StageTitle(), window));
+  const int left = window.x, top = window.y + kViewTop, bottom = window.y + window.height;
+  const struct {
+    const char* name;
+    int x, y;
+  } places[] = {
+      {"the window's right scroll bar", left + kColumns * kCell + 8, top + 5 * kCell},
+      {"the window's bottom scroll bar", left + 5 * kCell, top + kRows * kCell + 8},
+      {"the window's menu bar", left + 160, window.y + 10},
+      {"the window's status bar", left + 100, bottom - 6},
+  };
+  // The status bar's dots, the status bar's width and its rows above the window's bottom.
+  const auto status = [&](const xtest::Shot& s) {
+    std::vector<std::uint32_t> dots;
+    for (int y = bottom - 18; y < bottom - 2; ++y)
+      for (int x = left; x < left + kColumns * kCell; ++x) dots.push_back(s.At(x, y));
+    return dots;
+  };
+  const auto [cellX, cellY] = CellPoint(left, top, 3, 3);
+  xtest::Shot shot;
+  ASSERT_TRUE(xtest::WaitForStillShot(display_, shot, 10000));
+  const std::vector<std::uint32_t> away = status(shot);
+  for (const auto& place : places) {
+    SCOPED_TRACE(place.name);
+    xtest::MoveTo(display_, cellX, cellY);
+    // The editor active, as a person's click on its window leaves it.
+    xtest::Focus(display_, stage);
+    ASSERT_TRUE(WaitUntil(10000, [&] { return xtest::KeyboardFocus(display_) == stage; }));
+    ASSERT_TRUE(xtest::WaitForShot(display_, shot, 10000, [&](const xtest::Shot& s) {
+      return FrameCells(s, left, top, kPenFrame) == std::pair{1, 1} && status(s) != away;
+    })) << "the pen's frame or the cell's name did not show";
+    // A quick hand: the move onto the next cell and the one off the view come together.
+    const auto [nextX, nextY] = CellPoint(left, top, 4, 4);
+    XTestFakeMotionEvent(display_, -1, nextX, nextY, CurrentTime);
+    XTestFakeMotionEvent(display_, -1, place.x, place.y, CurrentTime);
+    XFlush(display_);
+    EXPECT_TRUE(xtest::WaitForStillShot(display_, shot, 10000));
+    EXPECT_EQ(FrameCells(shot, left, top, kPenFrame), (std::pair{0, 0})) << "the pen's frame stayed";
+    EXPECT_TRUE(status(shot) == away) << "the status bar still names a cell";
+  }
+}
+
 TEST_F(EditorDrags, EveryStageDragOfTheBlocksEndsWhereItsButtonIsLetGo) { StageDragsOn(0); }
 TEST_F(EditorDrags, EveryStageDragOfTheCharasEndsWhereItsButtonIsLetGo) { StageDragsOn(1); }
 TEST_F(EditorDrags, EveryStageDragOfTheItemsEndsWhereItsButtonIsLetGo) { StageDragsOn(2); }
