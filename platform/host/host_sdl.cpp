@@ -53,6 +53,10 @@ HostWindowId g_raised = 0;  // the layer's foreground window as last raised
 // take it (the program activates the next one a moment later): the keyboard goes to the
 // next foreground window.
 bool g_keyboardOwed = false;
+// A window the layer did not make its foreground window took the keyboard as it was shown
+// (SDL gives it to every window it shows where no window manager of the desktop's
+// conventions does it): the keyboard goes back to the foreground window.
+bool g_keyboardTaken = false;
 
 void Destroyed(HostWindowId id) {
   HostWindowId bound = id;
@@ -130,8 +134,10 @@ void ApplyCommon(SDL_Window* window, Applied& applied, const HostWindowState& st
   if (!applied.known || applied.visible != state.visible) {
     if (state.visible) {
       // A menu or a tooltip never takes the keyboard (shown once: it goes when hidden).
-      if (!((state.popup || state.tooltip) && !applied.known && HostXShowWithoutKeyboard(window)))
+      if (!((state.popup || state.tooltip) && !applied.known && HostXShowWithoutKeyboard(window))) {
         SDL_ShowWindow(window);
+        if (!state.active && HostXHasKeyboard(window)) g_keyboardTaken = true;
+      }
     } else {
       SDL_HideWindow(window);
     }
@@ -351,10 +357,13 @@ void RaiseForeground(Window& win) {
     return;
   }
   const bool changed = active != g_raised || again;
-  if (!changed && !g_keyboardOwed) return;
+  const bool taken = g_keyboardTaken;
+  g_keyboardTaken = false;
+  if (!changed && !g_keyboardOwed && !taken) return;
   g_raised = active;
-  // (SDL learns where the keyboard went a while after: a raise asked again gives it anyway.)
-  if (HasFocus(window) && !again) {
+  // (SDL learns where the keyboard went a while after: a raise asked again, or a window
+  // shown that took the keyboard, gives it anyway.)
+  if (HasFocus(window) && !again && !taken) {
     g_keyboardOwed = false;
     return;
   }
@@ -362,7 +371,7 @@ void RaiseForeground(Window& win) {
   // prevention) still let it pass the keyboard between its own windows while it has it.
   // A raise asked again follows the person's act on one of them (the close of the window
   // under a box): the keyboard is the program's to give then, wherever the desktop put it.
-  const bool give = g_keyboardOwed || again || IsOurs(SDL_GetKeyboardFocus());
+  const bool give = g_keyboardOwed || again || taken || IsOurs(SDL_GetKeyboardFocus());
   if (changed) SDL_RaiseWindow(window);
   if (give && SDL_SetWindowInputFocus(window) == 0) g_keyboardOwed = false;
 }
