@@ -207,6 +207,7 @@ struct Loop {
   bool notify = true;
   bool done = false;
   UINT chosen = 0;
+  int closingButton = 0;  // the button whose press outside the menu closed it (VK_LBUTTON, ...)
 };
 
 constexpr char kPopupClass[] = "#32768";
@@ -538,6 +539,46 @@ Hit HitTest(const Loop& loop, POINT p) {
   return h;
 }
 
+// The button a press or a release is of: VK_LBUTTON, VK_RBUTTON or VK_MBUTTON; 0 for none.
+int ButtonOf(UINT m) {
+  switch (m) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONUP:
+      return VK_LBUTTON;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_RBUTTONDBLCLK:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCRBUTTONUP:
+      return VK_RBUTTON;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_MBUTTONDBLCLK:
+      return VK_MBUTTON;
+    default:
+      return 0;
+  }
+}
+
+bool IsButtonUp(UINT m) {
+  return m == WM_LBUTTONUP || m == WM_RBUTTONUP || m == WM_MBUTTONUP || m == WM_NCLBUTTONUP || m == WM_NCRBUTTONUP;
+}
+
+// A press that closes the menu: the click is the menu's, its release too (see RunLoop).
+// No window reads its button held either: a window that reads the buttons as its messages
+// come would take the press and the release it never heard for a click of its own.
+void CloseByPress(Loop& loop, UINT m) {
+  loop.closingButton = ButtonOf(m);
+  {
+    Guard g(Lock());
+    InputOf(GetCurrentThreadId()).keys[loop.closingButton] &= static_cast<BYTE>(~0x80);
+  }
+  Cancel(loop);
+}
+
 void HandleMouse(Loop& loop, const MSG& msg) {
   Hit h = HitTest(loop, msg.pt);
   UINT m = msg.message;
@@ -567,7 +608,7 @@ void HandleMouse(Loop& loop, const MSG& msg) {
     if (move && !loop.levels.empty() && h.barItem != loop.barSel) OpenBarItem(loop, h.barItem, false);
     if (down) {
       if (h.barItem == loop.barSel && !loop.levels.empty()) {
-        Cancel(loop);
+        CloseByPress(loop, m);
       } else {
         OpenBarItem(loop, h.barItem, false);
       }
@@ -575,7 +616,7 @@ void HandleMouse(Loop& loop, const MSG& msg) {
     return;
   }
   // A press anywhere else closes the menu.
-  if (down) Cancel(loop);
+  if (down) CloseByPress(loop, m);
 }
 
 bool IsMouse(UINT m) {
@@ -584,6 +625,33 @@ bool IsMouse(UINT m) {
 
 // The menus the thread runs, one within another (a popup tracked from a menu's command).
 thread_local int t_menuLoops = 0;
+
+// The press that closed the menu was its own: the moves while that button is held and its
+// release are the menu's too, so that the window under the pointer hears nothing of the
+// click (its release alone would paint or place there). The menu has gone from the screen
+// meanwhile; other messages are dispatched. The wait ends at the release, or where the
+// button went up with no message (let go where no window of ours is, or nobody gives more
+// input).
+void TakeTheClosingClick(Loop& loop) {
+  while (loop.closingButton) {
+    MSG msg;
+    if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (!HostPumpInstalled() || GetAsyncKeyState(loop.closingButton) >= 0) return;
+      WaitMessage();
+      continue;
+    }
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      return;
+    }
+    if (IsMouse(msg.message)) {
+      if (IsButtonUp(msg.message) && ButtonOf(msg.message) == loop.closingButton) return;
+    } else if (!(msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) && msg.message != WM_IME_COMPOSITION) {
+      // Keys pressed while the button is held are dropped with it, as the menu's keys are.
+      DispatchMessageA(&msg);
+    }
+  }
+}
 
 // Runs the menu modally on the calling thread: `start` shows its first state, then the
 // thread's input drives it until an item is chosen or the menu is dismissed.
@@ -637,6 +705,7 @@ UINT RunLoop(Loop& loop, Start start) {
     }
     RepaintBar(loop.bar);
   }
+  TakeTheClosingClick(loop);
   if (loop.notify && IsWindow(loop.owner)) SendMessageA(loop.owner, WM_EXITMENULOOP, loop.bar ? FALSE : TRUE, 0);
   return loop.chosen;
 }

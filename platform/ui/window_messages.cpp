@@ -210,9 +210,12 @@ bool GenerateLayer(MSG* msg, HWND filter, UINT filterMin, UINT filterMax, bool r
         in.results.erase(in.results.begin());
       }
     }
-    if (remove && IsButtonPress(found.message) && !ActivateOnPress(found)) continue;
+    // While a menu runs, the mouse is the menu's: a press on another window closes the
+    // menu and neither activates that window nor reaches it (nor does the cursor's question).
+    const bool menu = UiTracksMenu();
+    if (remove && IsButtonPress(found.message) && !menu && !ActivateOnPress(found)) continue;
     bool isMouse = found.message >= WM_MOUSEFIRST && found.message <= WM_MOUSELAST && found.message != WM_MOUSEWHEEL;
-    if (isMouse && remove && !GetCapture()) {
+    if (isMouse && remove && !GetCapture() && !menu) {
       // The window under the mouse may set the cursor first (HTCLIENT, and the message).
       SendMessageA(found.hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(found.hwnd), MAKELPARAM(HTCLIENT, found.message));
     }

@@ -1,5 +1,6 @@
 // Menu bars, popup menus and accelerator tables, driven headless with queued input and
 // the modal script.
+#include <algorithm>
 #include <functional>
 #include <tuple>
 
@@ -136,6 +137,70 @@ TEST_F(MenuTest, MouseOnTheBarAndItsDropdown) {
   click(client.x + 380, client.y + 250);
   Pump();
   EXPECT_TRUE(Commands(top).empty());
+}
+
+// The click that closes a menu is the menu's, its press and its release: a click of each
+// button on the menu's window or on another window closes the bar's dropdown, a submenu in
+// it, a popup menu and one with its submenu open. The window clicked hears no button of it
+// and no question about it (WM_MOUSEACTIVATE, WM_SETCURSOR), nor is it activated; no
+// command comes; the next click is the window's again.
+TEST_F(MenuTest, TheClickThatClosesAMenuIsTheMenusAlone) {
+  struct Road {
+    const char* menu;
+    std::vector<Key> keys;  // queued before the click
+    bool popup;             // a popup menu tracked after them, else the bar opened by the keys
+  };
+  const Road roads[] = {
+      {"the bar's dropdown", {{'F', true}}, false},
+      {"a submenu of the bar's dropdown", {{'F', true}, {'R'}}, false},
+      {"a popup menu", {}, true},
+      {"a submenu of a popup menu", {{VK_UP}, {VK_RIGHT}}, true},
+  };
+  const std::pair<const char*, int> buttons[] = {{"left", VK_LBUTTON}, {"right", VK_RBUTTON}, {"middle", VK_MBUTTON}};
+  // Low in the menu's window, away from every menu shown; in another window beside it.
+  const std::pair<const char*, POINT> places[] = {{"the menu's window", {470, 380}}, {"another window", {700, 380}}};
+  for (const Road& road : roads) {
+    for (const auto& [button, vk] : buttons) {
+      for (const auto& [where, at] : places) {
+        SCOPED_TRACE(std::string(road.menu) + ", the " + button + " button on " + where);
+        HWND other = Keep(uitest::MakeTop(WS_OVERLAPPEDWINDOW, 520, 100, 300, 300));
+        ShowWindow(other, SW_SHOWNOACTIVATE);
+        HWND top = MakeFramed();
+        SetActiveWindow(top);
+        const HWND clicked = at.x < 500 ? top : other;
+        Press(top, road.keys);
+        UiInjectMouseMove(at.x, at.y);
+        UiInjectMouseButton(vk, true);
+        UiInjectMouseButton(vk, false);
+        if (road.popup) {
+          EXPECT_EQ(TrackPopupMenu(GetSubMenu(GetMenu(top), 0), TPM_RETURNCMD, 300, 200, 0, top, nullptr), 0);
+        }
+        Pump();
+        EXPECT_TRUE(Commands(top).empty());
+        for (const uitest::Seen& s : Log()) {
+          const bool pressed = s.message >= WM_LBUTTONDOWN && s.message <= WM_MBUTTONDBLCLK;
+          const bool asked = s.message == WM_MOUSEACTIVATE ||
+                             (s.message == WM_SETCURSOR && HIWORD(s.lParam) != 0 && HIWORD(s.lParam) != WM_MOUSEMOVE);
+          EXPECT_FALSE(s.hwnd == clicked && (pressed || asked))
+              << "the window heard of the click: 0x" << std::hex << s.message;
+        }
+        EXPECT_EQ(GetActiveWindow(), top) << "the click activated the window under it";
+        RECT r{};
+        EXPECT_FALSE(GetMenuItemRect(nullptr, GetSubMenu(GetMenu(top), 0), 0, &r)) << "the menu still shows";
+        // The next click is the window's again.
+        Log().clear();
+        UiInjectMouseButton(vk, true);
+        UiInjectMouseButton(vk, false);
+        Pump();
+        const UINT up = vk == VK_LBUTTON ? WM_LBUTTONUP : vk == VK_RBUTTON ? WM_RBUTTONUP : WM_MBUTTONUP;
+        const std::vector<UINT> heard = uitest::Messages(clicked);
+        EXPECT_EQ(std::count(heard.begin(), heard.end(), up), 1) << "the next click did not reach the window";
+        DestroyWindow(top);
+        DestroyWindow(other);
+        Pump();
+      }
+    }
+  }
 }
 
 // A menu looked at while it is open: the host's pump runs inside the menu's loop when its
