@@ -214,9 +214,13 @@ class EditorMenuClicks : public EditorOnDisplay {
       case eTarget::Dialog: {
         // A record three rows below the one clicked for the menu, left of the menu (which
         // opens right of the right click): a click there highlights it. The row highlighted
-        // before shows the list's focus, which follows the keyboard, not the click.
+        // before shows the list's focus, which follows the keyboard, not the click. So does
+        // the list's frame, which the area leaves out (the list's place is reckoned from the
+        // dialog's units, a few dots out): the pointer's rest on the desktop between the
+        // roads takes the keyboard from the window (the window manager's focus follows the
+        // pointer), and the click that opens the menu gives it back.
         const int y = listY_ + Px(3 * 13);
-        area = {list_.x + Px(2), y - Px(4), list_.width - Px(4), Px(8)};
+        area = {list_.x + Px(6), y - Px(4), list_.width - Px(12), Px(8)};
         return {list_.x + Px(12), y};
       }
       case eTarget::OwnBarItem: {
@@ -311,10 +315,14 @@ class EditorMenuClicks : public EditorOnDisplay {
     if (HasFatalFailure()) return;
     const std::string database = U8(u8"データベース");
     ASSERT_TRUE(Answer(database, XK_Escape)) << "the database window did not close";
+    // The stage window, iconified while the database window was open, shows again as a new
+    // window of the display: the keys go to that one.
+    const Window stageAgain = Awaited(StageTitle());
+    ASSERT_NE(stageAgain, 0u);
 
     // The world map in its event mode.
     const std::string title = U8(u8"ワールドマップ"), events = U8(u8"イベントパレット");
-    MenuCommand(stage, XK_p, XK_w);
+    MenuCommand(stageAgain, XK_p, XK_w);
     if (HasFatalFailure()) return;
     ASSERT_TRUE(WaitUntil(30000, [&] { return Shown(title) && !Shown(StageTitle()); })) << Errors(errors_);
     ASSERT_TRUE(SettledPlaceOf(display_, title, map_));
