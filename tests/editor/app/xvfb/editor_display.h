@@ -249,6 +249,24 @@ class EditorOnDisplay : public ::testing::Test {
     return xvfb::Spawn(args, vars, errors.string());
   }
   bool Shown(const std::string& title) { return FindShown(display_, DefaultRootWindow(display_), title) != 0; }
+  // The popup menus shown, from the bottom of the stack.
+  std::vector<xwin::TopWindow> Menus() {
+    std::vector<xwin::TopWindow> menus;
+    for (const xwin::TopWindow& w : xwin::ShownTopWindows(display_)) {
+      if (xwin::IsPopupMenu(display_, w.window)) menus.push_back(w);
+    }
+    return menus;
+  }
+  // The other windows shown but tooltips (a button's tip shows where the pointer rests), in
+  // no order (a window the keyboard goes to comes up).
+  std::vector<Window> Others() {
+    std::vector<Window> others;
+    for (const xwin::TopWindow& w : xwin::ShownTopWindows(display_)) {
+      if (!xwin::IsPopupMenu(display_, w.window) && !xwin::IsTooltip(display_, w.window)) others.push_back(w.window);
+    }
+    std::sort(others.begin(), others.end());
+    return others;
+  }
   // Types a text (letters, digits, '.', '_', '\\') into the shown window of a title, then
   // Return: the pointer over the window, the keyboard given to it.
   void TypeInto(const std::string& title, const std::string& text) {

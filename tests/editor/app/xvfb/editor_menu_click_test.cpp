@@ -128,23 +128,6 @@ int Changed(const xtest::Shot& a, const xtest::Shot& b, const sArea& area) {
 
 class EditorMenuClicks : public EditorOnDisplay {
  protected:
-  // The popup menus shown.
-  std::vector<xwin::TopWindow> Menus() {
-    std::vector<xwin::TopWindow> menus;
-    for (const xwin::TopWindow& w : xwin::ShownTopWindows(display_)) {
-      if (xwin::IsPopupMenu(display_, w.window)) menus.push_back(w);
-    }
-    return menus;
-  }
-  // The other windows shown but tooltips, in no order.
-  std::vector<Window> Others() {
-    std::vector<Window> others;
-    for (const xwin::TopWindow& w : xwin::ShownTopWindows(display_)) {
-      if (!xwin::IsPopupMenu(display_, w.window) && !xwin::IsTooltip(display_, w.window)) others.push_back(w.window);
-    }
-    std::sort(others.begin(), others.end());
-    return others;
-  }
   int Px(int units) const { return units * scale_ / 100; }
   // The middle of a cell of a view whose window's client area is at `at` (the menu and
   // tool bars above the view).

@@ -119,24 +119,6 @@ std::vector<sPath> PathsOf(const UiMenuTemplate& bar) {
 
 class EditorMenuKeys : public EditorOnDisplay {
  protected:
-  // The popup menus shown, from the bottom of the stack.
-  std::vector<xwin::TopWindow> Menus() {
-    std::vector<xwin::TopWindow> menus;
-    for (const xwin::TopWindow& w : xwin::ShownTopWindows(display_)) {
-      if (xwin::IsPopupMenu(display_, w.window)) menus.push_back(w);
-    }
-    return menus;
-  }
-  // The other windows shown but tooltips (a button's tip shows where the pointer rests), in
-  // no order (a window the keyboard goes to comes up).
-  std::vector<Window> Others() {
-    std::vector<Window> others;
-    for (const xwin::TopWindow& w : xwin::ShownTopWindows(display_)) {
-      if (!xwin::IsPopupMenu(display_, w.window) && !xwin::IsTooltip(display_, w.window)) others.push_back(w.window);
-    }
-    std::sort(others.begin(), others.end());
-    return others;
-  }
   // Esc until no menu shows.
   void CloseMenus(Window window) {
     EXPECT_TRUE(WaitUntil(20000, [&] {

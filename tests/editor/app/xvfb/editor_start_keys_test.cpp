@@ -12,17 +12,7 @@ using namespace editor_display;
 
 namespace {
 
-class EditorStartKeys : public EditorOnDisplay {
- protected:
-  // The popup menus shown.
-  std::vector<xwin::TopWindow> Menus() {
-    std::vector<xwin::TopWindow> menus;
-    for (const xwin::TopWindow& w : xwin::ShownTopWindows(display_)) {
-      if (xwin::IsPopupMenu(display_, w.window)) menus.push_back(w);
-    }
-    return menus;
-  }
-};
+class EditorStartKeys : public EditorOnDisplay {};
 
 // The pointer rests where the stage window comes, and stays there: once the windows show,
 // Alt+S at once drops the stage window's ステージ menu below its bar.
