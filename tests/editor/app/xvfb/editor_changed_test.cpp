@@ -83,10 +83,16 @@ class EditorChanged : public EditorOnDisplay {
     });
     return code;
   }
-  // A file's bytes once they differ from the given ones (the last read at the deadline).
-  std::string ChangedFrom(const fs::path& file, const std::string& before) {
-    std::string now;
-    WaitUntil(30000, [&] { return (now = ReadFile(file)) != before; });
+  // Ctrl+S in the stage window until the file's bytes differ from the given ones: its bytes
+  // then (the last read at the deadline). A press that comes while the stage window is not
+  // yet the keyboard's again (just given back from a dialog or a palette) is pressed again,
+  // as a person does when a save shows nothing.
+  std::string SavedFrom(Window stage, const fs::path& file, const std::string& before) {
+    std::string now = before;
+    WaitUntil(30000, [&] {
+      CtrlKey(stage, XK_s);
+      return WaitUntil(3000, [&] { return (now = ReadFile(file)) != before; });
+    });
     return now;
   }
 
@@ -112,8 +118,7 @@ TEST_F(EditorChanged, ALoadedStagePaletteIsSavedAndAskedAboutAtTheClose) {
   const auto grownAndSaved = [&](const std::string& before) {
     MenuCommand(FindShown(display_, DefaultRootWindow(display_), kStageBlocks), XK_e, XK_c);  // データ数の変更
     TypeValue(U8(u8"データ数"), count);
-    CtrlKey(stage, XK_s);
-    return ChangedFrom(meadow_, before);
+    return SavedFrom(stage, meadow_, before);
   };
   const auto loaded = [&] {
     MenuCommand(stage, XK_s, XK_l);  // ステージパレットの読み込み
@@ -126,8 +131,7 @@ TEST_F(EditorChanged, ALoadedStagePaletteIsSavedAndAskedAboutAtTheClose) {
   ASSERT_NE(grown, original) << "Ctrl+S did not save the grown palette";
   loaded();
   ASSERT_NE(stage, 0u);
-  CtrlKey(stage, XK_s);
-  const std::string withLoaded = ChangedFrom(meadow_, grown);
+  const std::string withLoaded = SavedFrom(stage, meadow_, grown);
   EXPECT_NE(withLoaded, grown) << "Ctrl+S did not save the loaded stage palette";
 
   // Again, without Ctrl+S: the close asks, and Yes saves the loaded palette.
@@ -210,8 +214,7 @@ TEST_F(EditorChanged, APaintOfWhatTheCellHoldsLeavesNothingToAskAbout) {
   ASSERT_NE(stage, 0u);
   const std::string original = ReadFile(meadow_);
   ASSERT_TRUE(Paint(0)) << "no block was painted";
-  CtrlKey(stage, XK_s);
-  const std::string saved = ChangedFrom(meadow_, original);
+  const std::string saved = SavedFrom(stage, meadow_, original);
   ASSERT_NE(saved, original) << "Ctrl+S did not save the painted block";
   const sPlace at = PlaceOf(display_, StageTitle());
   xtest::Click(display_, at.x + kCell / 2, at.y + kBars + kCell / 2);
@@ -311,13 +314,8 @@ TEST_F(EditorChanged, AGraphicChosenWithItsChooserIsAppliedByApply) {
     xtest::Click(display_, okX + step, okY);  // キャンセル
     return WaitUntil(3000, [&] { return !Shown(title); });
   })) << "キャンセル did not close the data window";
-  // Ctrl+S until the file changes: a press that comes while the stage window is not yet
-  // the keyboard's again is not the editor's fault. Only the stored graphic changes it.
-  std::string after = before;
-  WaitUntil(30000, [&] {
-    CtrlKey(stage, XK_s);
-    return WaitUntil(3000, [&] { return (after = ReadFile(common)) != before; });
-  });
+  // Only the stored graphic changes the file.
+  const std::string after = SavedFrom(stage, common, before);
   EXPECT_NE(after, before) << "適用 did not store the chosen graphic";
   bool asked = false;
   EXPECT_EQ(CloseAndEnd(stage, XK_n, &asked), 0) << Errors(errors_);
