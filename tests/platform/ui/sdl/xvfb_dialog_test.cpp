@@ -478,6 +478,9 @@ class XvfbWindowManager : public XvfbDialog {
     ASSERT_TRUE(window_);
     if (!PumpUntil([&] { return InWindowManagerFrame(window_); }))
       DISPLAY_TOOL_MISSING("the window manager did not take the window");
+    // The window was shown before the window manager started: it takes it into its frame by
+    // hiding and showing it again. The tests start once it shows.
+    ASSERT_TRUE(PumpUntil([&] { return XWindowViewable(window_); })) << "the window did not show in its frame";
   }
   void TearDown() override {
     if (wm_ > 0) xvfb::Stop(wm_);
